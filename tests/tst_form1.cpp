@@ -1,0 +1,378 @@
+#include "Form1.h"
+#include "TextFit.h"
+#include "TranslateText.h"
+
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using Toolkit::TextBox;
+
+namespace {
+
+QString translated(const QString &text)
+{
+    return QString::fromStdU16String(vexlor::TranslateText(text.toStdU16String()));
+}
+
+QList<Toolkit::Form *> loadedForms()
+{
+    QList<Toolkit::Form *> forms;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<Toolkit::Form *>(window); form && !form->isUnloaded())
+            forms << form;
+    return forms;
+}
+
+void paste(TextBox *box, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    box->paste();
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void design_data();
+    void design();
+    void window();
+    void textFits();
+
+    void translate_data();
+    void translate();
+    void ctrlEnterStartsNewLine();
+    void exactText_data();
+    void exactText();
+    void largeInputArrivesWhole();
+
+    void accessKeys_data();
+    void accessKeys();
+    void enterClicksFocusedButton();
+    void closing_data();
+    void closing();
+    void tabOrder();
+
+private:
+    QPointer<Form1> form;
+    TextBox *txtMulti = nullptr;
+    QLineEdit *txtDisplay = nullptr;
+};
+
+void TestForm1::init()
+{
+    form = Toolkit::Show<Form1>(nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    txtMulti = form->findChild<TextBox *>(QStringLiteral("txtMulti"));
+    txtDisplay = form->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
+    QVERIFY2(txtMulti, "txtMulti missing");
+    QVERIFY2(txtDisplay, "txtDisplay missing");
+}
+
+void TestForm1::cleanup()
+{
+    if (form)
+        Toolkit::Unload(form);
+    QTRY_VERIFY(!form);
+    QVERIFY2(loadedForms().isEmpty(), "a window outlived its test");
+}
+
+void TestForm1::design_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // pixels at 96 dpi
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+
+    auto row = [](const char *name, QRect geometry, const char *text, const char *toolTip) {
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromLatin1(text)
+                            << QString::fromLatin1(toolTip);
+    };
+    row("Command2", {200, 128, 73, 33}, "&Hints/Tips", "Get help here, stupid");
+    row("Picture1", {336, 8, 36, 36}, "", "Duh, it's a picture");
+    row("Command1", {8, 128, 81, 33}, "&Translate", "Press this, dumbass");
+    row("txtMulti", {8, 32, 313, 25}, "", "type stuff here, idiot");
+    row("txtDisplay", {8, 88, 313, 25}, "", "this is where you copy from, brainiac");
+    row("cmdClose", {104, 128, 81, 33}, "&Close", "don't press this");
+    row("Label2", {8, 72, 97, 17}, "Translation", "Don't point to me");
+    row("Label1", {8, 16, 113, 17}, "To Translate", "this isn't important");
+}
+
+void TestForm1::design()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+
+    auto *control = form->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name + QStringLiteral(" missing")));
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+    QCOMPARE(control->property("text").toString(), text);
+    QCOMPARE(control->toolTip(), toolTip);
+    // Screen readers read the tooltip as the control's description.
+    QCOMPARE(control->accessibleDescription(), toolTip);
+}
+
+void TestForm1::window()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Vexlor - ACSII Extended Charector Set Translator"));
+    QCOMPARE(form->size(), QSize(379, 165));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    const Qt::WindowFlags flags = form->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window); // its own taskbar entry
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!form->windowIcon().isNull());
+
+    auto *picture = form->findChild<QLabel *>(QStringLiteral("Picture1"));
+    QCOMPARE(picture->pixmap().size(), QSize(32, 32));
+    QCOMPARE(txtMulti->accessibleName(), QStringLiteral("To Translate"));
+    QCOMPARE(txtDisplay->accessibleName(), QStringLiteral("Translation"));
+    QVERIFY(txtMulti->text().isEmpty());
+    QVERIFY(txtDisplay->text().isEmpty());
+}
+
+void TestForm1::textFits()
+{
+    const QStringList overflows = textOverflows(form);
+    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
+    // The boxes were measured with this font; a fallback would not fit them.
+    QCOMPARE(QFontInfo(txtMulti->font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+enum class Trigger { EnterInInput, Click, AltT };
+
+void TestForm1::translate_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");   // txtDisplay before
+    QTest::addColumn<int>("selStart");     // the caret when selLength is 0
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    const QString hello = QString::fromUtf16(u"H\u00EB||\u00F8\u00B8 W\u00F8r|d\u00BF");
+    QTest::newRow("typed, Enter, into an empty box")
+        << QStringLiteral("Hello, World?") << QString() << 0 << 0 << Trigger::EnterInInput
+        << hello << 13;
+    QTest::newRow("Translate button") << QStringLiteral("Hello, World?") << QString() << 0 << 0
+                                      << Trigger::Click << hello << 13;
+    QTest::newRow("Alt+T") << QStringLiteral("Hello, World?") << QString() << 0 << 0
+                           << Trigger::AltT << hello << 13;
+    QTest::newRow("inserted at the caret, rest kept")
+        << QStringLiteral("ace") << QStringLiteral("XYZ") << 1 << 0 << Trigger::Click
+        << QString::fromUtf16(u"X\u00E2\u00A2\u00EBYZ") << 4;
+    QTest::newRow("replaces the whole selection")
+        << QStringLiteral("abc") << QStringLiteral("old text") << 0 << 8 << Trigger::Click
+        << QString::fromUtf16(u"\u00E2b\u00A2") << 3;
+    QTest::newRow("replaces part of the selection")
+        << QStringLiteral("a") << QStringLiteral("XYZ") << 1 << 1 << Trigger::EnterInInput
+        << QString::fromUtf16(u"X\u00E2Z") << 2;
+    QTest::newRow("empty input deletes the selection")
+        << QString() << QStringLiteral("XYZ") << 1 << 1 << Trigger::Click << QStringLiteral("XZ")
+        << 1;
+    QTest::newRow("empty input, no selection: nothing changes")
+        << QString() << QStringLiteral("XYZ") << 2 << 0 << Trigger::Click << QStringLiteral("XYZ")
+        << 2;
+}
+
+void TestForm1::translate()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(Trigger, trigger);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    txtDisplay->setText(output);
+    txtDisplay->setSelection(selStart, selLength);
+    if (!selLength)
+        txtDisplay->setCursorPosition(selStart);
+    txtMulti->setFocus();
+    QTest::keyClicks(txtMulti, input);
+
+    switch (trigger) {
+    case Trigger::EnterInInput:
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+        break;
+    case Trigger::Click:
+        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        break;
+    case Trigger::AltT:
+        QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+        break;
+    }
+
+    // An access key animates the button, so its click comes a moment later.
+    QTRY_COMPARE(txtDisplay->text(), expected);
+    QCOMPARE(txtDisplay->cursorPosition(), caret);
+    QVERIFY(!txtDisplay->hasSelectedText());
+    QVERIFY(txtDisplay->hasFocus());
+    QCOMPARE(txtMulti->text(), input); // the input is never cleared
+
+    // Again: a second copy lands after the first.
+    QTest::keyClick(txtDisplay, Qt::Key_Return);
+    QCOMPARE(txtDisplay->text().size(), expected.size() + input.size());
+}
+
+void TestForm1::ctrlEnterStartsNewLine()
+{
+    QTest::keyClicks(txtMulti, QStringLiteral("line one"));
+    QTest::keyClick(txtMulti, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(txtMulti, QStringLiteral("line two"));
+    QCOMPARE(txtMulti->text(), QStringLiteral("line one\nline two"));
+    QVERIFY(txtDisplay->text().isEmpty());
+
+    QTest::keyClick(txtMulti, Qt::Key_Enter); // the keypad's Enter too
+    QCOMPARE(txtDisplay->text(), translated(QStringLiteral("line one\nline two")));
+}
+
+void TestForm1::exactText_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("CR, LF, CR LF and paragraph separator mixed")
+        << QString::fromUtf16(u"one\r\ntwo\rthree\nfour\u2029five\r\n\r\n\n\rsix\r");
+    QTest::newRow("line separator, no-break space, tab, form feed")
+        << QString::fromUtf16(u"a\u2028b\u00A0c\td\fe\x0B\x1B");
+    QTest::newRow("NUL") << QString::fromUtf16(u"nul", 3) + QChar(0) + QStringLiteral("end");
+    QTest::newRow("lone and reversed surrogates")
+        << QString::fromUtf16(u"\xD800x\xDC00y\xDC00\xD800z") + QChar(0xD83D);
+    QTest::newRow("right-to-left with marks")
+        << QString::fromUtf16(u"\u202Bשלום\u202C \u200Fمرحبا\u200E, lol?");
+    QTest::newRow("emoji with joiners and flags")
+        << QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1EB\U0001F1F7 ok");
+    QTest::newRow("byte-order mark, combining marks, text frame markers")
+        << QString::fromUtf16(u"\uFEFFe\u0301a\u0308 \uFDD0x\uFDD1 \uFFFC");
+}
+
+void TestForm1::exactText()
+{
+    QFETCH(QString, text);
+
+    paste(txtMulti, text);
+    QCOMPARE(txtMulti->text(), text);
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(txtDisplay->text(), translated(text));
+    QCOMPARE(txtMulti->text(), text);
+
+    // Copying out of either box gives back exactly what it holds.
+    txtMulti->selectAll();
+    txtMulti->copy();
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    txtDisplay->selectAll();
+    txtDisplay->copy();
+    QCOMPARE(QApplication::clipboard()->text(), translated(text));
+}
+
+void TestForm1::largeInputArrivesWhole()
+{
+    const QString unit = QString::fromUtf16(
+        u"Hello, World? \U0001F600 \u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627 abc\r\n");
+    QString text;
+    while (text.size() < 1'000'000)
+        text += unit;
+    text.truncate(1'000'000);
+
+    paste(txtMulti, text);
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(txtDisplay->text().size(), text.size());
+    QVERIFY(txtDisplay->text() == translated(text));
+}
+
+void TestForm1::accessKeys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("Alt+T: Translate") << Qt::Key_T << QStringLiteral("Command1");
+    QTest::newRow("Alt+C: Close") << Qt::Key_C << QStringLiteral("cmdClose");
+    QTest::newRow("Alt+H: Hints/Tips") << Qt::Key_H << QStringLiteral("Command2");
+}
+
+void TestForm1::accessKeys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, button);
+
+    QSignalSpy clicked(form->findChild<QPushButton *>(button), &QPushButton::clicked);
+    // Through the window system, where shortcuts are matched.
+    QTest::keyClick(form->windowHandle(), key, Qt::AltModifier);
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void TestForm1::enterClicksFocusedButton()
+{
+    // Enter on a focused button clicks that button, not the default one.
+    auto *command2 = form->findChild<QPushButton *>(QStringLiteral("Command2"));
+    QSignalSpy hints(command2, &QPushButton::clicked);
+    QTest::keyClicks(txtMulti, QStringLiteral("abc"));
+    command2->setFocus();
+    QTest::keyClick(command2, Qt::Key_Return);
+    QCOMPARE(hints.count(), 1);
+    QVERIFY(txtDisplay->text().isEmpty());
+
+    auto *close = form->findChild<QPushButton *>(QStringLiteral("cmdClose"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    QVERIFY(form->isUnloaded());
+    QVERIFY(txtDisplay->text().isEmpty());
+}
+
+void TestForm1::closing_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Esc in the input") << QStringLiteral("esc-input");
+    QTest::newRow("Esc in the output") << QStringLiteral("esc-output");
+    QTest::newRow("Close button") << QStringLiteral("click");
+    QTest::newRow("close box") << QStringLiteral("close-box");
+}
+
+void TestForm1::closing()
+{
+    QFETCH(QString, how);
+
+    QTest::keyClicks(txtMulti, QStringLiteral("unsaved text"));
+    if (how == u"esc-input")
+        QTest::keyClick(txtMulti, Qt::Key_Escape);
+    else if (how == u"esc-output")
+        QTest::keyClick(txtDisplay, Qt::Key_Escape);
+    else if (how == u"click")
+        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    else
+        form->close(); // what the window manager's close box does
+
+    // No confirmation: it is gone at once, and then destroyed.
+    QVERIFY(!form->isVisible());
+    QVERIFY(form->isUnloaded());
+    QTRY_VERIFY(!form);
+}
+
+void TestForm1::tabOrder()
+{
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
+    const QStringList expected = {QStringLiteral("txtDisplay"), QStringLiteral("Command1"),
+                                  QStringLiteral("cmdClose"), QStringLiteral("Command2"),
+                                  QStringLiteral("txtMulti")};
+    for (const QString &next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
