@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "TextFit.h"
 #include "TranslateText.h"
+#include "Windows.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -15,15 +16,6 @@ namespace {
 QString translated(const QString &text)
 {
     return QString::fromStdU16String(vexlor::TranslateText(text.toStdU16String()));
-}
-
-QList<Toolkit::Form *> loadedForms()
-{
-    QList<Toolkit::Form *> forms;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<Toolkit::Form *>(window); form && !form->isUnloaded())
-            forms << form;
-    return forms;
 }
 
 void paste(TextBox *box, const QString &text)
@@ -134,8 +126,8 @@ void TestForm1::window()
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!form->windowIcon().isNull());
 
-    auto *picture = form->findChild<QLabel *>(QStringLiteral("Picture1"));
-    QCOMPARE(picture->pixmap().size(), QSize(32, 32));
+    auto *picture = form->findChild<Toolkit::PictureBox *>(QStringLiteral("Picture1"));
+    QCOMPARE(picture->picture().size(), QSize(32, 32));
     QCOMPARE(txtMulti->accessibleName(), QStringLiteral("To Translate"));
     QCOMPARE(txtDisplay->accessibleName(), QStringLiteral("Translation"));
     QVERIFY(txtMulti->text().isEmpty());

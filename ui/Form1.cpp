@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "TranslateText.h"
+#include "frmAbout.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,6 +77,7 @@ void Form1::Command1_Click()
 
 void Form1::Command2_Click()
 {
+    Show<frmAbout>(this);
 }
 
 void Form1::cmdClose_Click()

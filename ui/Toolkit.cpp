@@ -143,7 +143,7 @@ Form::Form(const Design &design, QWidget *owner)
         }
         case Kind::PictureBox: {
             auto *picture = new PictureBox(parent);
-            picture->setPixmap(c.picture());
+            picture->setPicture(c.picture());
             widget = picture;
             break;
         }
@@ -376,11 +376,30 @@ QMimeData *TextBox::createMimeDataFromSelection() const
 }
 
 PictureBox::PictureBox(QWidget *parent)
-    : QLabel(parent)
+    : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void PictureBox::setPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+QSize PictureBox::sizeHint() const
+{
+    const int border = 2 * frameWidth();
+    return picture_.deviceIndependentSize().toSize() + QSize(border, border);
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.drawPixmap(contentsRect().topLeft(), picture_);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
