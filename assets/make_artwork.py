@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws Vexlor's pixel art and writes it as palette PNGs.
 
-vexlor.png      application icon, 32 x 32, 256-colour palette
-splash-logo.png splash logo, 32 x 32, 16-colour palette
+vexlor.png         application icon, 32 x 32, 256-colour palette
+icons/vexlor-N.png the icon at N x N for desktop icon themes, each pixel
+                   repeated N/32 times so it stays sharp
+splash-logo.png    splash logo, 32 x 32, 16-colour palette
 
 Both show the product name as "VEX" over "LOR" in a 5 x 7 pixel font, drawn
 bold. Edit the glyphs or colours here and run the script again; it needs
@@ -41,6 +43,7 @@ def lettering():
 
 
 def write_png(path, pixels, palette, bit_depth, transparent=None):
+    size = len(pixels)
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
@@ -49,13 +52,13 @@ def write_png(path, pixels, palette, bit_depth, transparent=None):
     raw = bytearray()
     for row in pixels:
         raw.append(0)  # filter: none
-        for i in range(0, SIZE, per_byte):
+        for i in range(0, size, per_byte):
             byte = 0
             for value in row[i:i + per_byte]:
                 byte = (byte << bit_depth) | value
             raw.append(byte)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, bit_depth, 3, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, bit_depth, 3, 0, 0, 0))
     png += chunk(b"PLTE", b"".join(bytes(colour) for colour in palette))
     if transparent is not None:
         png += chunk(b"tRNS", bytes(0 if i == transparent else 255 for i in range(len(palette))))
@@ -97,6 +100,10 @@ def icon():
     for x in (13, 14, 17, 18):
         pixels[5][x] = 4
     write_png("vexlor.png", pixels, palette, 8, transparent=0)
+    pathlib.Path("icons").mkdir(exist_ok=True)
+    for factor in (2, 4, 8):
+        scaled = [[value for value in row for _ in range(factor)] for row in pixels for _ in range(factor)]
+        write_png(f"icons/vexlor-{SIZE * factor}.png", scaled, palette, 8, transparent=0)
 
 
 def splash_logo():

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexlor"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vexlor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vexlor.Vexlor"));
 
     Toolkit::Show<Form1>(nullptr);
     const int status = QApplication::exec();

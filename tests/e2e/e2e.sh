@@ -44,10 +44,11 @@ start_x() {
     pids+=($!)
     until_ok 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -1 "$work/display")"
-    openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+    # openbox claims the screen before it is ready to manage windows; a
+    # window mapped in between is never shown. --startup runs once it is.
+    openbox --sm-disable --startup "touch $work/wm-ready" </dev/null >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    until_ok 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' \
-        || fail "openbox did not start"
+    until_ok 10 test -e "$work/wm-ready" || fail "openbox did not start"
 }
 
 start_vexlor() {
@@ -57,58 +58,227 @@ start_vexlor() {
     main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
 }
 
-# find_window TITLE: the id of the visible window with exactly that title.
+# find_window TITLE: the id of the program's visible window with exactly that
+# title, once it has the focus. A window without a caption goes by the
+# program's name, "Vexlor", in window lists.
 find_window() {
     local id
-    until_ok 10 sh -c "xdotool search --onlyvisible --name '^$1\$' >'$work/found'" \
-        || fail "no window \"$1\""
+    until_ok 10 named "$1" || fail "no window \"$1\""
     id=$(head -1 "$work/found")
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
     until_ok 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $id ]" || fail "\"$1\" never got the focus"
     echo "$id"
 }
 
-window_gone() {
-    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+named() {
+    local id
+    : >"$work/found"
+    for id in $(xdotool search --onlyvisible --class '^vexlor$'); do
+        [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id" >>"$work/found"
+    done
+    [[ -s "$work/found" ]]
 }
 
-# The program's exit code, waiting at most 10 s for it to end.
-exit_code() {
+window_gone() {
+    ! named "$1"
+}
+
+# expect_exit CODE: the program ends, within 10 s, with that exit code.
+# (wait only works in the shell that started it, not in a $(...) subshell.)
+expect_exit() {
     until_ok 10 sh -c "! kill -0 $vexlor_pid" || fail "vexlor did not end"
     local code=0
     wait "$vexlor_pid" || code=$?
-    echo "$code"
+    expect_equal "$code" "$1" "exit code"
 }
 
 clipboard() {
     xclip -selection clipboard -o
 }
 
-set_clipboard() {
-    printf '%s' "$1" | xclip -selection clipboard -i
-    until_ok 5 sh -c "[ \"\$(xclip -selection clipboard -o | od -An -c)\" = \"\$(printf '%s' \"\$1\" | od -An -c)\" ]" \
-        || true
+# The clipboard must come to hold exactly the file's bytes.
+expect_clipboard_file() {
+    until_ok 20 sh -c "xclip -selection clipboard -o | cmp -s - '$1'" \
+        || fail "$2: the clipboard holds $(clipboard | head -c 200 | od -c | head -5)"
+}
+
+expect_clipboard() {
+    printf '%s' "$1" >"$work/expected"
+    expect_clipboard_file "$work/expected" "$2"
 }
 
 expect_equal() {
     [[ "$1" == "$2" ]] || fail "$3: expected $(printf '%q' "$2"), got $(printf '%q' "$1")"
 }
 
-# Copies the whole output box to the clipboard and prints it.
-copy_output() {
-    xdotool key ctrl+a ctrl+c
-    sleep 0.2
-    clipboard
+# "X Y WIDTH HEIGHT" of a window's client area, as the X server has it.
+client_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+screen_size() {
+    xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}'
+}
+
+# The look-alike table as an oracle independent of the program's own code.
+translate_file() {
+    perl -CSD -Mutf8 -pe 'tr/aceilnopquxyABCDEILNOUY?,/â¢ëì|ñøþ¶µ×ýÅßÇÐÊÏ£ÑÕÜ¥¿¸/' <"$1"
+}
+
+# Opens About with Alt+H, finds the egg and presses Unlock.
+open_splash() {
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    read -r ax ay _ _ <<<"$(client_geometry "$about")"
+    xdotool mousemove $((ax + 34)) $((ay + 34)) click --repeat 2 --delay 60 1
+    xdotool mousemove $((ax + 152)) $((ay + 220)) click 1
+    splash=$(find_window 'Vexlor')
 }
 
 journey_translate_and_copy() {
     start_x
     start_vexlor
     xdotool type --delay 20 'Hello, World?'
-    xdotool key Return
-    expect_equal "$(copy_output)" 'Hë||ø¸ Wør|d¿' "copied translation"
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard 'Hë||ø¸ Wør|d¿' "copied translation"
     xdotool key Escape
-    expect_equal "$(exit_code)" 0 "exit code after Esc"
+    expect_exit 0
+}
+
+journey_paste_large_text() {
+    # About 250,000 characters: emoji with joiners, five scripts, CR LF and LF.
+    perl -CSD -Mutf8 -e 'for my $i (1 .. 3000) {
+        print "Line $i: Hello, World? 😀 👩‍👩‍👧 🇫🇷 Привет Γειά 你好 שלום مرحبا café",
+              $i % 2 ? "\r\n" : "\n" }' >"$work/input.txt"
+    translate_file "$work/input.txt" >"$work/expected.txt"
+    start_x
+    start_vexlor
+    xclip -selection clipboard -i <"$work/input.txt"
+    expect_clipboard_file "$work/input.txt" "clipboard before pasting"
+    xdotool key ctrl+v Return
+    # Translate again over the whole output, selected: it is replaced, not added to.
+    xdotool key ctrl+a Return ctrl+a ctrl+c
+    expect_clipboard_file "$work/expected.txt" "copied translation of the pasted text"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_ctrl_enter() {
+    start_x
+    start_vexlor
+    xdotool type --delay 20 'ab'
+    xdotool key ctrl+Return
+    xdotool type --delay 20 'cd'
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard $'âb\n¢d' "translation of two lines"
+    xdotool key shift+Tab ctrl+a ctrl+c
+    expect_clipboard $'ab\ncd' "the input, line break kept"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_about_and_splash() {
+    start_x
+    start_vexlor
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    expect_equal "$(client_geometry "$about")" "156 129 382 244" "About's client area"
+    open_splash
+    read -r sw sh <<<"$(screen_size)"
+    expect_equal "$(client_geometry "$splash")" "$(((sw - 492) / 2)) $(((sh - 283) / 2)) 492 283" \
+        "splash centred"
+    # No title bar: the frame is as thin at the top as at the bottom.
+    read -r _ _ top bottom <<<"$(xprop -id "$splash" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
+    expect_equal "$top" "$bottom" "splash frame top vs bottom"
+
+    xdotool key x
+    until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
+    xdotool windowactivate --sync "$about"
+    xdotool key Escape
+    until_ok 5 window_gone 'About Vexlor' || fail "Esc left About open"
+    xdotool windowactivate --sync "$main"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_close_main_with_others_open() {
+    start_x
+    start_vexlor
+    open_splash
+    xdotool windowactivate --sync "$main"
+    xdotool key alt+F4 # the window manager's close, as the close box does
+    expect_exit 0
+    ! xdotool search --onlyvisible --class vexlor >/dev/null 2>&1 || fail "a window was left behind"
+}
+
+journey_scale_2() {
+    start_x
+    QT_SCALE_FACTOR=2 start_vexlor
+    read -r _ _ w h <<<"$(client_geometry "$main")"
+    expect_equal "$w $h" "758 330" "main window at scale 2"
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    expect_equal "$(client_geometry "$about")" "312 258 764 488" "About at scale 2"
+    xdotool key Escape
+    until_ok 5 window_gone 'About Vexlor' || fail "Esc left About open"
+    xdotool windowactivate --sync "$main"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_installed() {
+    local build prefix size
+    build=$(cd "$(dirname "$vexlor")/.." && pwd)
+    prefix="$work/prefix"
+    cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install failed"
+    desktop-file-validate "$prefix"/share/applications/org.vexlor.Vexlor.desktop \
+        || fail "desktop file invalid"
+    appstreamcli validate --no-net "$prefix"/share/metainfo/org.vexlor.Vexlor.metainfo.xml \
+        >"$work/appstream.log" || fail "metainfo invalid: $(cat "$work/appstream.log")"
+    for size in 32 64 128 256; do
+        expect_equal "$(identify -format '%wx%h' \
+            "$prefix/share/icons/hicolor/${size}x${size}/apps/org.vexlor.Vexlor.png")" \
+            "${size}x${size}" "installed icon size"
+    done
+    vexlor="$prefix/bin/vexlor"
+    start_x
+    start_vexlor
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_no_display() {
+    local code=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vexlor" 2>"$work/err" || code=$?
+    expect_equal "$code" 1 "exit code without a display"
+    grep -q 'no graphical display' "$work/err" || fail "unclear message: $(cat "$work/err")"
+}
+
+# Not a test: renders the windows for the README (scripts/screenshots.sh).
+journey_screenshots() {
+    local out=${SCREENSHOT_DIR:?}
+    mkdir -p "$out"
+    shot() { # shot WINDOW FILE: the window with its frame, as on a desktop
+        local x y w h left right top bottom
+        read -r x y w h <<<"$(client_geometry "$1")"
+        read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
+        sleep 0.3 # let the last repaint land
+        import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+            +repage "$out/$2"
+    }
+    start_x
+    start_vexlor
+    shot "$main" main-empty.png
+    xdotool type --delay 20 'Hello, World?'
+    xdotool key Return
+    shot "$main" main-translated.png
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    shot "$about" about.png
+    open_splash
+    shot "$about" about-egg.png
+    shot "$splash" splash.png
 }
 
 "journey_$journey"
