@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <map>
+#include <random>
 
 using vexlor::TranslateText;
 
@@ -13,7 +14,9 @@ class TestTranslation : public QObject
 private slots:
     void examples_data();
     void examples();
+    void everyCodeUnit_data();
     void everyCodeUnit();
+    void vectorMatchesPlain();
     void tableIsSound();
 };
 
@@ -47,8 +50,21 @@ void TestTranslation::examples()
     QCOMPARE(QString::fromStdU16String(TranslateText(input.toStdU16String())), expected);
 }
 
+using Translate = void (*)(std::u16string_view, char16_t *);
+Q_DECLARE_METATYPE(Translate)
+
+void TestTranslation::everyCodeUnit_data()
+{
+    QTest::addColumn<Translate>("translate");
+
+    QTest::newRow("as the program runs it") << Translate(&vexlor::TranslateText);
+    QTest::newRow("plain loop") << Translate(&vexlor::TranslateTextPlain);
+}
+
 void TestTranslation::everyCodeUnit()
 {
+    QFETCH(Translate, translate);
+
     std::map<char16_t, char16_t> keys;
     for (const auto &entry : vexlor::LookAlikeTable)
         keys[entry.from] = entry.to;
@@ -59,8 +75,8 @@ void TestTranslation::everyCodeUnit()
     for (std::size_t unit = 0; unit < all.size(); ++unit)
         all[unit] = static_cast<char16_t>(unit);
 
-    const std::u16string once = TranslateText(all);
-    QCOMPARE(once.size(), all.size());
+    std::u16string once(all.size(), u'\0');
+    translate(all, once.data());
     for (std::size_t unit = 0; unit < all.size(); ++unit) {
         const auto key = keys.find(all[unit]);
         const char16_t expected = key == keys.end() ? all[unit] : key->second;
@@ -69,7 +85,39 @@ void TestTranslation::everyCodeUnit()
                                  .arg(unit, 4, 16, QLatin1Char('0'))
                                  .arg(int(once[unit]), 4, 16, QLatin1Char('0'))));
     }
-    QVERIFY(TranslateText(once) == once);
+    std::u16string twice(all.size(), u'\0');
+    translate(once, twice.data());
+    QVERIFY(twice == once);
+}
+
+void TestTranslation::vectorMatchesPlain()
+{
+    // Lengths around the vector width and misaligned starts, with units
+    // chosen near every boundary the vector routine treats specially.
+    const char16_t edges[] = {0x00, 0x1F, 0x20, 0x2C, 0x3F, 0x40, 0x7F, 0x80, 0xFF,
+                              0x100, 0x12C, 0x161, 0x7FFF, 0x8000, 0xD800, 0xFF61, 0xFFFF};
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> pick(0, 2);
+    std::uniform_int_distribution<int> ascii(0, 0x7F);
+    std::uniform_int_distribution<int> edge(0, std::size(edges) - 1);
+    std::uniform_int_distribution<int> any(0, 0xFFFF);
+
+    std::u16string buffer(300, u'\0');
+    for (char16_t &unit : buffer) {
+        const int kind = pick(random);
+        unit = char16_t(kind == 0 ? ascii(random) : kind == 1 ? edges[edge(random)] : any(random));
+    }
+    std::u16string fast(buffer.size() + 8, u'\0');
+    std::u16string plain(buffer.size() + 8, u'\0');
+    for (std::size_t offset = 0; offset < 4; ++offset) {
+        for (std::size_t length = 0; length + offset <= buffer.size(); ++length) {
+            const std::u16string_view in(buffer.data() + offset, length);
+            vexlor::TranslateText(in, fast.data() + offset);
+            vexlor::TranslateTextPlain(in, plain.data() + offset);
+            if (fast != plain)
+                QFAIL(qPrintable(QStringLiteral("differ at offset %1, length %2").arg(offset).arg(length)));
+        }
+    }
 }
 
 void TestTranslation::tableIsSound()

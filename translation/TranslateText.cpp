@@ -1,5 +1,11 @@
 #include "TranslateText.h"
 
+#include <cstdint>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace vexlor {
 namespace {
 
@@ -13,15 +19,91 @@ constexpr std::array<char16_t, 128> asciiMap = [] {
     return map;
 }();
 
-} // namespace
+#if defined(__x86_64__)
 
-void TranslateText(std::u16string_view in, char16_t *out)
+// Every key lies in 0x20..0x7F and every output is its key plus less than
+// 0x100, so the translation is "add a byte looked up by the unit's two
+// nibbles": one 16-entry table for each high nibble 2..7.
+constexpr int firstNibble = 2;
+constexpr int nibbleTables = 6;
+constexpr auto deltaTables = [] {
+    std::array<std::array<std::uint8_t, 16>, nibbleTables> tables{};
+    for (const LookAlike &entry : LookAlikeTable)
+        tables[(entry.from >> 4) - firstNibble][entry.from & 0xF] =
+            static_cast<std::uint8_t>(entry.to - entry.from);
+    return tables;
+}();
+static_assert([] {
+    for (const LookAlike &entry : LookAlikeTable)
+        if (entry.from < 0x20 || entry.from > 0x7F || entry.to < entry.from
+            || entry.to - entry.from > 0xFF)
+            return false;
+    return true;
+}());
+
+// Translates 32 units at a time; returns how many it did, leaving the rest
+// (fewer than 32) to the plain loop.
+__attribute__((target("avx2"))) std::size_t translateAvx2(const char16_t *in, char16_t *out,
+                                                          std::size_t n)
 {
-    const std::size_t n = in.size();
+    __m256i tables[nibbleTables];
+    for (int h = 0; h < nibbleTables; ++h)
+        tables[h] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(deltaTables[h].data())));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+
+    std::size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + k));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + k + 16));
+        // To bytes with saturation: units of 0x100 and above become 0xFF or
+        // 0x00, neither of which has an entry.
+        const __m256i bytes = _mm256_packus_epi16(a, b);
+        const __m256i low = _mm256_and_si256(bytes, nibble);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        __m256i delta = zero;
+        for (int h = 0; h < nibbleTables; ++h) {
+            const __m256i inRow = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(char(h + firstNibble)));
+            delta = _mm256_or_si256(delta,
+                                    _mm256_and_si256(inRow, _mm256_shuffle_epi8(tables[h], low)));
+        }
+        // packus interleaved a and b per 128-bit lane; unpacking undoes it.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + k),
+                            _mm256_add_epi16(a, _mm256_unpacklo_epi8(delta, zero)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + k + 16),
+                            _mm256_add_epi16(b, _mm256_unpackhi_epi8(delta, zero)));
+    }
+    return k;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+
+#endif
+
+void translatePlain(const char16_t *in, char16_t *out, std::size_t n)
+{
     for (std::size_t k = 0; k < n; ++k) {
         const char16_t c = in[k];
         out[k] = c < asciiMap.size() ? asciiMap[c] : c;
     }
+}
+
+} // namespace
+
+void TranslateTextPlain(std::u16string_view in, char16_t *out)
+{
+    translatePlain(in.data(), out, in.size());
+}
+
+void TranslateText(std::u16string_view in, char16_t *out)
+{
+    std::size_t done = 0;
+#if defined(__x86_64__)
+    if (hasAvx2)
+        done = translateAvx2(in.data(), out, in.size());
+#endif
+    translatePlain(in.data() + done, out + done, in.size() - done);
 }
 
 std::u16string TranslateText(std::u16string_view in)

@@ -26,8 +26,13 @@ inline constexpr std::array<LookAlike, 25> LookAlikeTable{{
 
 // Writes in.size() code units to out. Works on UTF-16 code units: every key
 // is a single unit, so surrogates and all other units pass through untouched.
+// Uses a vector routine where the processor has one.
 void TranslateText(std::u16string_view in, char16_t *out);
 
 std::u16string TranslateText(std::u16string_view in);
+
+// The plain one-unit-at-a-time loop, the reference the vector routine is
+// held to.
+void TranslateTextPlain(std::u16string_view in, char16_t *out);
 
 } // namespace vexlor

@@ -1,0 +1,135 @@
+// The main window under large input: Translate against the output box's own
+// cost of taking the same text, and typing into a long input against typing
+// into an empty one. Each timed step includes the repaint that follows it.
+
+#include "Form1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+qsizetype textLength = 1'000'000;
+
+// A pasted text: several scripts, emoji and CR LF line breaks.
+QString largeText(qsizetype length, bool lines = true)
+{
+    const QString unit = QString::fromUtf16(
+        u"Hello, World? The quick brown fox \U0001F600 \u05E9\u05DC\u05D5\u05DD "
+        u"\u041F\u0440\u0438\u0432\u0435\u0442 jumps over the lazy dog.");
+    const QString lineBreak = lines ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    QString text;
+    text.reserve(length + unit.size() + 2);
+    while (text.size() < length)
+        text += unit + lineBreak;
+    text.truncate(length);
+    return text;
+}
+
+struct Window {
+    Window()
+        : form(Toolkit::Show<Form1>(nullptr))
+        , txtMulti(form->findChild<Toolkit::TextBox *>(QStringLiteral("txtMulti")))
+        , txtDisplay(form->findChild<QLineEdit *>(QStringLiteral("txtDisplay")))
+        , translate(form->findChild<QPushButton *>(QStringLiteral("Command1")))
+    {
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form);
+    }
+    ~Window()
+    {
+        Toolkit::Unload(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void clearOutput()
+    {
+        txtDisplay->clear();
+        txtDisplay->repaint();
+    }
+
+    Form1 *form;
+    Toolkit::TextBox *txtMulti;
+    QLineEdit *txtDisplay;
+    QPushButton *translate;
+};
+
+void BM_Translate(benchmark::State &state)
+{
+    Window window;
+    window.txtMulti->insert(largeText(textLength));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.clearOutput();
+        state.ResumeTiming();
+        window.translate->click();
+        window.txtDisplay->repaint();
+    }
+}
+
+void BM_InsertUntranslated(benchmark::State &state)
+{
+    Window window;
+    const QString text = largeText(textLength);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.clearOutput();
+        state.ResumeTiming();
+        window.txtDisplay->insert(text);
+        window.txtDisplay->repaint();
+    }
+}
+
+// One key and its undoing, so the text keeps its length.
+void BM_TypeIntoInput(benchmark::State &state)
+{
+    Window window;
+    const qsizetype length = state.range(0);
+    window.txtMulti->insert(largeText(length, state.range(1)));
+    window.txtMulti->moveCursor(QTextCursor::End);
+    window.txtMulti->setFocus();
+    for (auto _ : state) {
+        QTest::keyClick(window.txtMulti, Qt::Key_X);
+        window.txtMulti->repaint();
+        QTest::keyClick(window.txtMulti, Qt::Key_Backspace);
+        window.txtMulti->repaint();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    const bool smoke = std::erase_if(args, [](const char *arg) {
+        return std::strcmp(arg, "--smoke") == 0;
+    });
+    if (smoke)
+        textLength = 1000;
+
+    std::vector<benchmark::internal::Benchmark *> benches = {
+        benchmark::RegisterBenchmark("Translate", BM_Translate),
+        benchmark::RegisterBenchmark("InsertUntranslated", BM_InsertUntranslated),
+        // Arguments: the text already in the box, and whether it has line breaks.
+        benchmark::RegisterBenchmark("TypeIntoInput", BM_TypeIntoInput)
+            ->Args({0, 1})
+            ->Args({textLength, 1})
+            ->Args({textLength, 0}),
+    };
+    for (auto *bench : benches) {
+        bench->Unit(benchmark::kMillisecond)->UseRealTime();
+        if (smoke)
+            bench->Iterations(1);
+    }
+
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
