@@ -5,12 +5,14 @@
 #include "Form1.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +103,37 @@ void BM_TypeIntoInput(benchmark::State &state)
     }
 }
 
+// Translate pressed again and again: the output box grows by one result
+// each time and must keep every earlier one. Reports the cost of one press
+// (with its repaint) at the start and at the end.
+void BM_RepeatedTranslate(benchmark::State &state)
+{
+    const int presses = int(state.range(0));
+    const QString input = QStringLiteral("Hello, World? ");
+    const QString output = QString::fromUtf16(u"H\u00EB||\u00F8\u00B8 W\u00F8r|d\u00BF ");
+    for (auto _ : state) {
+        Window window;
+        window.txtMulti->insert(input);
+        const int sample = std::max(1, presses / 10);
+        QElapsedTimer clock;
+        double firstMs = 0, lastMs = 0;
+        for (int press = 0; press < presses; ++press) {
+            if (press == 0 || press == presses - sample)
+                clock.start();
+            window.translate->click();
+            window.txtDisplay->repaint();
+            if (press == sample - 1)
+                firstMs = clock.nsecsElapsed() / 1e6 / sample;
+            if (press == presses - 1)
+                lastMs = clock.nsecsElapsed() / 1e6 / sample;
+        }
+        if (window.txtDisplay->text() != output.repeated(presses))
+            state.SkipWithError("an earlier result was lost");
+        state.counters["first_ms"] = firstMs;
+        state.counters["last_ms"] = lastMs;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -121,6 +154,9 @@ int main(int argc, char **argv)
             ->Args({0, 1})
             ->Args({textLength, 1})
             ->Args({textLength, 0}),
+        benchmark::RegisterBenchmark("RepeatedTranslate", BM_RepeatedTranslate)
+            ->Arg(smoke ? 10 : 10'000)
+            ->Iterations(1),
     };
     for (auto *bench : benches) {
         bench->Unit(benchmark::kMillisecond)->UseRealTime();

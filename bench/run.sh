@@ -39,7 +39,8 @@ done
 echo "   goal: TranslateText/memcpy at least 0.50 at 67108864"
 
 echo "== Main window, 1,000,000 characters, each step with its repaint (milliseconds)"
-"$bin/bench_window" --benchmark_format=csv --benchmark_repetitions=5 \
+"$bin/bench_window" --benchmark_filter='^(Translate|InsertUntranslated|TypeIntoInput)' \
+    --benchmark_format=csv --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     2>/dev/null >"$work/window.csv"
 translate=$(csv "$work/window.csv" "Translate/real_time_median" 3)
@@ -52,6 +53,17 @@ oneline=$(csv "$work/window.csv" "TypeIntoInput/1000000/0/real_time_median" 3)
 echo "   a key and Backspace in the input: empty $empty ms; 1 M characters in lines $lines ms" \
     "(ratio $(ratio "$lines" "$empty")); 1 M characters on one line $oneline ms" \
     "(ratio $(ratio "$oneline" "$empty"))"
+
+echo "== Translate pressed 10,000 times into a growing output box (a few minutes)"
+"$bin/bench_window" --benchmark_filter='^RepeatedTranslate' --benchmark_format=csv \
+    2>/dev/null >"$work/repeated.csv"
+awk -F, 'NR == 1 {for (i = 1; i <= NF; ++i) {name = $i; gsub(/"/, "", name); col[name] = i}}
+         $1 ~ /RepeatedTranslate/ {
+             lost = $col["error_occurred"] == "true"
+             printf "   one press with its repaint: %.1f ms for the first 1,000, %.1f ms for the last 1,000" \
+                    " (ratio %.1f); earlier results %s\n", $col["first_ms"], $col["last_ms"],
+                    $col["last_ms"] / $col["first_ms"], lost ? "LOST" : "all kept"
+         }' "$work/repeated.csv"
 
 echo "== Start-up, alternating with a bare Qt window (one line edit, one button)"
 "$bin/bench_startup" "$bin/startup_child" 21 2>/dev/null | sed 's/^/   /'

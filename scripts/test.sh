@@ -6,3 +6,10 @@ scripts/setup.sh --tests
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+# The whole suite again, windows and end-to-end included, under
+# AddressSanitizer (leaks too) and UndefinedBehaviorSanitizer, built with
+# clang, plus a minute of coverage-guided fuzzing of the translation.
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize

@@ -236,11 +236,19 @@ void TestForm1::exactText_data()
 {
     QTest::addColumn<QString>("text");
 
+    QString controls; // every C0 and C1 control, DEL included
+    for (char16_t c = 0; c < 0xA0; ++c)
+        if (c < 0x20 || c >= 0x7F)
+            controls += QChar(c);
+
+    QTest::newRow("empty") << QString();
     QTest::newRow("CR, LF, CR LF and paragraph separator mixed")
         << QString::fromUtf16(u"one\r\ntwo\rthree\nfour\u2029five\r\n\r\n\n\rsix\r");
     QTest::newRow("line separator, no-break space, tab, form feed")
         << QString::fromUtf16(u"a\u2028b\u00A0c\td\fe\x0B\x1B");
     QTest::newRow("NUL") << QString::fromUtf16(u"nul", 3) + QChar(0) + QStringLiteral("end");
+    QTest::newRow("tabs") << QStringLiteral("\tcol one\tcol two\t\t");
+    QTest::newRow("control characters") << QStringLiteral("ctl:") + controls + QStringLiteral(":end");
     QTest::newRow("lone and reversed surrogates")
         << QString::fromUtf16(u"\xD800x\xDC00y\xDC00\xD800z") + QChar(0xD83D);
     QTest::newRow("right-to-left with marks")
@@ -283,6 +291,7 @@ void TestForm1::largeInputArrivesWhole()
     QTest::keyClick(txtMulti, Qt::Key_Return);
     QCOMPARE(txtDisplay->text().size(), text.size());
     QVERIFY(txtDisplay->text() == translated(text));
+    QVERIFY(txtMulti->text() == text);
 }
 
 void TestForm1::accessKeys_data()
