@@ -3,6 +3,8 @@
 
 #include "TranslateText.h"
 
+#include "Smoke.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -44,9 +46,7 @@ void run(benchmark::State &state, Copy copy)
 int main(int argc, char **argv)
 {
     std::vector<char *> args(argv, argv + argc);
-    const bool smoke = std::erase_if(args, [](const char *arg) {
-        return std::strcmp(arg, "--smoke") == 0;
-    });
+    const bool smoke = takeSmokeFlag(args);
     const std::vector<long> sizes = smoke ? std::vector<long>{100}
                                           : std::vector<long>{1L << 10, 64L << 10, 64L << 20};
 
@@ -72,8 +72,5 @@ int main(int argc, char **argv)
         }
     }
 
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(args);
 }

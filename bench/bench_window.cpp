@@ -3,6 +3,7 @@
 // into an empty one. Each timed step includes the repaint that follows it.
 
 #include "Form1.h"
+#include "Smoke.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -140,9 +140,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     std::vector<char *> args(argv, argv + argc);
-    const bool smoke = std::erase_if(args, [](const char *arg) {
-        return std::strcmp(arg, "--smoke") == 0;
-    });
+    const bool smoke = takeSmokeFlag(args);
     if (smoke)
         textLength = 1000;
 
@@ -164,8 +162,5 @@ int main(int argc, char **argv)
             bench->Iterations(1);
     }
 
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(args);
 }

@@ -8,7 +8,7 @@ if [[ "${1:-}" == --tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
     # clang for the fuzzer; Google Benchmark for the benchmarks.
-    packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick
+    packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
                desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev)
 fi
 

@@ -65,6 +65,21 @@ bool isWindowed(Kind kind)
     return kind != Kind::Label && kind != Kind::Image && kind != Kind::Line;
 }
 
+// A click on a widget's own surface, not on one of its controls: pressed
+// and released there with the left button.
+bool pressOnSurface(const QWidget *widget, const QMouseEvent *event)
+{
+    return event->button() == Qt::LeftButton && !widget->childAt(event->position().toPoint());
+}
+
+bool releaseOnSurface(const QWidget *widget, const QMouseEvent *event, bool &pressed)
+{
+    const QPoint at = event->position().toPoint();
+    const bool click = pressed && widget->rect().contains(at) && !widget->childAt(at);
+    pressed = false;
+    return click;
+}
+
 void keepSelectionVisible(QWidget *widget)
 {
     QPalette palette = widget->palette();
@@ -77,7 +92,6 @@ void keepSelectionVisible(QWidget *widget)
 
 Form::Form(const Design &design, QWidget *owner)
     : QDialog(owner)
-    , design_(design)
 {
     setObjectName(QLatin1StringView(design.name));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -248,15 +262,12 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
 
 void Form::mousePressEvent(QMouseEvent *event)
 {
-    pressed_ = event->button() == Qt::LeftButton && !childAt(event->position().toPoint());
+    pressed_ = pressOnSurface(this, event);
 }
 
 void Form::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    const bool click = pressed_ && rect().contains(at) && !childAt(at);
-    pressed_ = false;
-    if (click)
+    if (releaseOnSurface(this, event, pressed_))
         Form_Click();
 }
 
@@ -444,15 +455,12 @@ Frame::Frame(QWidget *parent)
 
 void Frame::mousePressEvent(QMouseEvent *event)
 {
-    pressed_ = event->button() == Qt::LeftButton && !childAt(event->position().toPoint());
+    pressed_ = pressOnSurface(this, event);
 }
 
 void Frame::mouseReleaseEvent(QMouseEvent *event)
 {
-    const QPoint at = event->position().toPoint();
-    const bool click = pressed_ && rect().contains(at) && !childAt(at);
-    pressed_ = false;
-    if (click)
+    if (releaseOnSurface(this, event, pressed_))
         emit clicked();
 }
 

@@ -130,7 +130,6 @@ private:
 
     void focusFirst();
 
-    const Design &design_;
     QList<QWidget *> tabOrder_;
     QPushButton *cancel_ = nullptr;
     bool unloaded_ = false;
