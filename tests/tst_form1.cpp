@@ -45,6 +45,7 @@ private slots:
     void exactText_data();
     void exactText();
     void largeInputArrivesWhole();
+    void breaksSurviveEditing();
 
     void accessKeys_data();
     void accessKeys();
@@ -292,6 +293,25 @@ void TestForm1::largeInputArrivesWhole()
     QCOMPARE(txtDisplay->text().size(), text.size());
     QVERIFY(txtDisplay->text() == translated(text));
     QVERIFY(txtMulti->text() == text);
+}
+
+void TestForm1::breaksSurviveEditing()
+{
+    paste(txtMulti, QStringLiteral("one\r\ntwo\rthree"));
+    // Join two lines, type, undo both, redo: each break keeps its characters.
+    txtMulti->moveCursor(QTextCursor::Start);
+    txtMulti->moveCursor(QTextCursor::NextBlock);
+    QTest::keyClick(txtMulti, Qt::Key_Backspace);
+    QCOMPARE(txtMulti->text(), QStringLiteral("onetwo\rthree"));
+    QTest::keyClicks(txtMulti, QStringLiteral("X"));
+    QTest::keyClick(txtMulti, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(txtMulti->text(), QStringLiteral("oneX\ntwo\rthree"));
+    txtMulti->undo();
+    txtMulti->undo();
+    txtMulti->undo();
+    QCOMPARE(txtMulti->text(), QStringLiteral("one\r\ntwo\rthree"));
+    txtMulti->redo();
+    QCOMPARE(txtMulti->text(), QStringLiteral("onetwo\rthree"));
 }
 
 void TestForm1::accessKeys_data()
