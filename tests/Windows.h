@@ -18,15 +18,9 @@ inline QList<Toolkit::Form *> loadedForms()
     return forms;
 }
 
-template <class F>
-F *loaded()
-{
-    for (Toolkit::Form *form : loadedForms())
-        if (auto *found = qobject_cast<F *>(form))
-            return found;
-    return nullptr;
-}
+using Toolkit::loaded;
 
+// Counted independently of Toolkit::loaded, to catch a second instance.
 template <class F>
 int loadedCount()
 {

@@ -29,6 +29,11 @@ private slots:
     void mainStaysUsable();
 
 private:
+    void findEgg()
+    {
+        QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+    }
+
     QPointer<Form1> main;
     QPointer<frmAbout> about;
 };
@@ -110,7 +115,7 @@ void TestAbout::plainState()
 
 void TestAbout::textFits()
 {
-    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+    findEgg();
     const QStringList overflows = textOverflows(about);
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
 }
@@ -120,7 +125,7 @@ void TestAbout::eggFound()
     auto *disclaimer = about->findChild<QLabel *>(QStringLiteral("lblDisclaimer"));
     auto *unlock = button(about, "Command1");
     for (int click = 0; click < 3; ++click) { // further double-clicks change nothing
-        QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+        findEgg();
         QCOMPARE(disclaimer->text(),
                  QStringLiteral("You found the super secret easter egg of coolness."));
         QVERIFY(unlock->isVisible());
@@ -133,17 +138,22 @@ void TestAbout::eggFound()
 
 void TestAbout::hintsTipsAgainKeepsState()
 {
-    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+    findEgg();
+    QSignalSpy hintsTips(button(main, "Command2"), &QPushButton::clicked);
+    // Back in the main window, as a user would be to press its access key.
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main->windowHandle(), Qt::Key_H, Qt::AltModifier);
     QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
-    QTRY_COMPARE(loadedCount<frmAbout>(), 1);
+    QTRY_COMPARE(hintsTips.count(), 2); // Alt+H's click comes after a short animation
+    QCOMPARE(loadedCount<frmAbout>(), 1);
     QCOMPARE(loaded<frmAbout>(), about.data());
     QVERIFY(button(about, "Command1")->isVisible());
 }
 
 void TestAbout::reopeningStartsPlain()
 {
-    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+    findEgg();
     QTest::mouseClick(button(about, "cmdOK"), Qt::LeftButton);
     QVERIFY(!about->isVisible());
     QTRY_VERIFY(!about);
@@ -181,7 +191,7 @@ void TestAbout::keys()
     QFETCH(bool, opensSplash);
 
     if (egg)
-        QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+        findEgg();
     if (focusUnlock) {
         QTest::keyClick(about->focusWidget(), Qt::Key_Tab);
         QCOMPARE(about->focusWidget(), button(about, "Command1"));

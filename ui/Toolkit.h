@@ -136,22 +136,28 @@ private:
     bool pressed_ = false;
 };
 
+// The window of kind F while it is loaded, else nullptr. An unloaded window
+// may outlive its close by one event-loop turn; it no longer counts.
+template <class F>
+F *loaded()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *form = qobject_cast<F *>(window); form && !form->isUnloaded())
+            return form;
+    return nullptr;
+}
+
 // Loads the window when it is not loaded (running Form_Load), then shows it
 // modeless, in front of its owner. A loaded window is only brought forward.
 template <class F>
 F *Show(QWidget *owner)
 {
-    F *form = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *candidate = qobject_cast<F *>(window);
-        if (candidate && !candidate->isUnloaded())
-            form = candidate;
-    }
+    F *form = loaded<F>();
     if (!form) {
         form = new F(owner);
-        Form *loaded = form; // Form_Load is protected in F; reach it as a Form
-        loaded->Form_Load();
-        loaded->focusFirst();
+        Form *created = form; // Form_Load is protected in F; reach it as a Form
+        created->Form_Load();
+        created->focusFirst();
         form->show();
     } else {
         form->raise();
