@@ -2,7 +2,7 @@
 
 // Helpers shared by the window suites: finding what the user would see.
 
-#include "Toolkit.h"
+#include "Form.h"
 
 #include <QApplication>
 #include <QPushButton>

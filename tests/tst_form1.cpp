@@ -1,6 +1,7 @@
 #include "Form1.h"
 #include "TextFit.h"
-#include "TranslateText.h"
+#include "PictureBox.h"
+#include "TranslateQt.h"
 #include "Windows.h"
 
 #include <QClipboard>
@@ -15,7 +16,7 @@ namespace {
 
 QString translated(const QString &text)
 {
-    return QString::fromStdU16String(vexlor::TranslateText(text.toStdU16String()));
+    return vexlor::TranslateText(text);
 }
 
 void paste(TextBox *box, const QString &text)

@@ -1,4 +1,6 @@
+#include "Artwork.h"
 #include "Form1.h"
+#include "PictureBox.h"
 #include "TextFit.h"
 #include "Windows.h"
 #include "frmAbout.h"
@@ -127,13 +129,13 @@ void TestSplash::picturesStayCrisp()
     QWidget *logo = splash->findChild<QWidget *>(QStringLiteral("imgLogo"));
     const QImage logoShot = logo->grab().toImage();
     QCOMPARE(logoShot.size(), logo->size() * scale);
-    QVERIFY(colours(Toolkit::splashLogo().toImage()).contains(colours(logoShot)));
+    QVERIFY(colours(splashLogo().toImage()).contains(colours(logoShot)));
 
     auto *icon = about->findChild<Toolkit::PictureBox *>(QStringLiteral("picIcon"));
     const QImage iconShot = icon->grab(icon->contentsRect()).toImage();
     QCOMPARE(iconShot.size(), QSize(32, 32) * scale);
     // Each device pixel repeats its source pixel wherever the icon is opaque.
-    const QImage source = Toolkit::appPicture().toImage();
+    const QImage source = appPicture().toImage();
     for (int y = 0; y < iconShot.height(); ++y) {
         for (int x = 0; x < iconShot.width(); ++x) {
             const QRgb expected = source.pixel(int(x / scale), int(y / scale));

@@ -1,8 +1,10 @@
 #include "Form1.h"
+#include "PictureBox.h"
 #include "Windows.h"
 #include "frmAbout.h"
 #include "frmSplash.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 // Opens and closes the windows through their real handlers many times: the

@@ -1,9 +1,10 @@
 #include "Form1.h"
 
-#include "TranslateText.h"
+#include "Artwork.h"
+#include "PictureBox.h"
+#include "TranslateQt.h"
 #include "frmAbout.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 using namespace Toolkit;
@@ -14,20 +15,20 @@ const Control controls[] = {
     {.kind = Kind::CommandButton, .name = "Command2", .left = 3000, .top = 1920, .width = 1095,
      .height = 495, .caption = u"&Hints/Tips", .tooltip = u"Get help here, stupid", .tabIndex = 7},
     {.kind = Kind::PictureBox, .name = "Picture1", .left = 5040, .top = 120, .width = 540,
-     .height = 540, .tooltip = u"Duh, it's a picture", .tabIndex = 6, .settings = AutoSize,
+     .height = 540, .tooltip = u"Duh, it's a picture", .tabIndex = 6, .settings = Setting::AutoSize,
      .accessibleName = u"Vexlor logo", .picture = appPicture},
     {.kind = Kind::CommandButton, .name = "Command1", .left = 120, .top = 1920, .width = 1215,
      .height = 495, .caption = u"&Translate", .tooltip = u"Press this, dumbass", .tabIndex = 2,
-     .settings = Default},
+     .settings = Setting::Default},
     {.kind = Kind::TextBox, .name = "txtMulti", .left = 120, .top = 480, .width = 4695,
-     .height = 375, .tooltip = u"type stuff here, idiot", .tabIndex = 0, .settings = MultiLine,
+     .height = 375, .tooltip = u"type stuff here, idiot", .tabIndex = 0, .settings = Setting::MultiLine,
      .accessibleName = u"To Translate"},
     {.kind = Kind::TextBox, .name = "txtDisplay", .left = 120, .top = 1320, .width = 4695,
      .height = 375, .tooltip = u"this is where you copy from, brainiac", .tabIndex = 1,
-     .settings = KeepSelection, .accessibleName = u"Translation"},
+     .settings = Setting::KeepSelection, .accessibleName = u"Translation"},
     {.kind = Kind::CommandButton, .name = "cmdClose", .left = 1560, .top = 1920, .width = 1215,
      .height = 495, .caption = u"&Close", .tooltip = u"don't press this", .tabIndex = 3,
-     .settings = Cancel},
+     .settings = Setting::Cancel},
     {.kind = Kind::Label, .name = "Label2", .left = 120, .top = 1080, .width = 1455,
      .height = 255, .caption = u"Translation", .tooltip = u"Don't point to me", .tabIndex = 5},
     {.kind = Kind::Label, .name = "Label1", .left = 120, .top = 240, .width = 1695,
@@ -37,9 +38,8 @@ const Control controls[] = {
 const Design design = {
     .name = "Form1",
     .caption = u"Vexlor - ACSII Extended Charector Set Translator",
-    .border = Border::FixedSingle,
     .controlBox = true,
-    .icon = true,
+    .icon = appIcon,
     .taskbar = true,
     .keyPreview = false,
     .startUp = StartUp::Default,
@@ -55,7 +55,7 @@ const Design design = {
 Form1::Form1(QWidget *owner)
     : Form(design, owner)
     , txtMulti(control<TextBox>("txtMulti"))
-    , txtDisplay(control<QLineEdit>("txtDisplay"))
+    , txtDisplay(control<TextLine>("txtDisplay"))
 {
     connect(control<QPushButton>("Command1"), &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(control<QPushButton>("Command2"), &QPushButton::clicked, this, &Form1::Command2_Click);
@@ -67,11 +67,7 @@ Form1::Form1(QWidget *owner)
 
 void Form1::Command1_Click()
 {
-    const QString input = txtMulti->text();
-    QString output(input.size(), Qt::Uninitialized);
-    vexlor::TranslateText({QStringView(input).utf16(), static_cast<std::size_t>(input.size())},
-                          reinterpret_cast<char16_t *>(output.data()));
-    txtDisplay->insert(output);
+    txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
     txtDisplay->setFocus(Qt::OtherFocusReason);
 }
 

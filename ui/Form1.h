@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Toolkit.h"
-
-class QLineEdit;
-class QPushButton;
+#include "Form.h"
+#include "TextBox.h"
+#include "TextLine.h"
 
 // The main window: type a message, press Translate, copy the look-alike text.
 class Form1 : public Toolkit::Form
@@ -22,5 +21,5 @@ private:
     void txtDisplay_Change();
 
     Toolkit::TextBox *txtMulti;
-    QLineEdit *txtDisplay;
+    Toolkit::TextLine *txtDisplay;
 };

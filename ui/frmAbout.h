@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Toolkit.h"
+#include "Form.h"
 
+class QLabel;
 class QPushButton;
 
 // Help and credits, with an easter egg behind a double-click on the icon.

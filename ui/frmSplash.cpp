@@ -1,5 +1,8 @@
 #include "frmSplash.h"
 
+#include "Artwork.h"
+#include "Frame.h"
+
 using namespace Toolkit;
 
 namespace {
@@ -13,10 +16,10 @@ const Control controls[] = {
     {.kind = Kind::Frame, .name = "Frame1", .left = 120, .top = 0, .width = 7200, .height = 4170,
      .tabIndex = 0},
     {.kind = Kind::Label, .name = "lblCompanyProduct", .left = 4440, .top = 720, .width = 1560,
-     .height = 435, .caption = u"Vexlor", .tabIndex = 3, .settings = AutoSize,
+     .height = 435, .caption = u"Vexlor", .tabIndex = 3, .settings = Setting::AutoSize,
      .container = "Frame1", .font = arialBold(18)},
     {.kind = Kind::Label, .name = "lblProductName", .left = 3840, .top = 1320, .width = 2820,
-     .height = 765, .caption = u"Vexlor", .tabIndex = 2, .settings = AutoSize,
+     .height = 765, .caption = u"Vexlor", .tabIndex = 2, .settings = Setting::AutoSize,
      .container = "Frame1", .font = arialBold(32.25)},
     {.kind = Kind::Image, .name = "imgLogo", .left = 120, .top = 795, .width = 2175,
      .height = 2385, .container = "Frame1", .accessibleName = u"Vexlor logo",
@@ -28,9 +31,8 @@ const Control controls[] = {
 const Design design = {
     .name = "frmSplash",
     .caption = u"",
-    .border = Border::FixedDialog,
     .controlBox = false,
-    .icon = false,
+    .icon = nullptr,
     .taskbar = false,
     .keyPreview = true,
     .startUp = StartUp::CenterScreen,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Toolkit.h"
+#include "Form.h"
 
 // The product panel behind the easter egg; any key or a click on its
 // background closes it.

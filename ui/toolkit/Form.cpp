@@ -1,0 +1,264 @@
+#include "Form.h"
+
+#include "Frame.h"
+#include "Image.h"
+#include "Line.h"
+#include "PictureBox.h"
+#include "TextBox.h"
+#include "TextLine.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "Surface.h"
+
+#include <algorithm>
+
+namespace Toolkit {
+
+QFont uiFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+namespace {
+
+QString str(QStringView view)
+{
+    return view.toString();
+}
+
+QFont fontFor(const Font &font, const QFont &fallback)
+{
+    if (font.points <= 0)
+        return fallback;
+    QFont result(str(font.family));
+    result.setPixelSize(fontPx(font.points));
+    result.setBold(font.bold);
+    return result;
+}
+
+// Buttons, text boxes, pictures and frames are real windows in the classic
+// toolkits and always sit in front of labels, images and lines.
+bool isWindowed(Kind kind)
+{
+    return kind != Kind::Label && kind != Kind::Image && kind != Kind::Line;
+}
+
+} // namespace
+
+Form::Form(const Design &design, QWidget *owner)
+    : QDialog(owner)
+{
+    setObjectName(QLatin1StringView(design.name));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(uiFont());
+
+    Qt::WindowFlags flags = (design.taskbar ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    if (!design.caption.isEmpty() || design.controlBox)
+        flags |= Qt::WindowTitleHint;
+    if (design.controlBox)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setWindowTitle(str(design.caption));
+    if (design.icon)
+        setWindowIcon(design.icon());
+
+    const QSize client(px(design.clientWidth), px(design.clientHeight));
+    setFixedSize(client);
+    if (design.startUp == StartUp::Manual) {
+        setGeometry(QRect(QPoint(px(design.left), px(design.top)), client));
+    } else if (design.startUp == StartUp::CenterScreen) {
+        QRect placed(QPoint(), client);
+        placed.moveCenter((owner ? owner->screen() : QGuiApplication::primaryScreen())
+                              ->geometry().center());
+        setGeometry(placed);
+    }
+
+    QList<std::pair<int, QWidget *>> tabStops;
+    QList<QWidget *> windowed;
+    for (const Control &c : design.controls) {
+        // A wrong table fails at once, naming the control, in every build.
+        QWidget *parent = c.container ? findChild<QWidget *>(QLatin1StringView(c.container)) : this;
+        if (!parent)
+            qFatal("%s: design error in %s: container %s must come before it", c.name, design.name,
+                   c.container);
+        if ((c.kind == Kind::PictureBox || c.kind == Kind::Image) && !c.picture)
+            qFatal("%s: design error in %s: a picture control needs a picture", c.name,
+                   design.name);
+        const QRect box(px(c.left), px(c.top), px(c.width), px(c.height));
+        QWidget *widget = nullptr;
+
+        switch (c.kind) {
+        case Kind::CommandButton: {
+            auto *button = new QPushButton(str(c.caption), parent);
+            button->setDefault(c.settings.testFlag(Setting::Default));
+            if (c.settings & Setting::Cancel)
+                cancel_ = button;
+            widget = button;
+            break;
+        }
+        case Kind::TextBox:
+            if (c.settings & Setting::MultiLine)
+                widget = new TextBox(parent);
+            else
+                widget = new TextLine(c.settings.testFlag(Setting::KeepSelection), parent);
+            break;
+        case Kind::Label: {
+            auto *label = new QLabel(str(c.caption), parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(!(c.settings & Setting::AutoSize));
+            widget = label;
+            break;
+        }
+        case Kind::PictureBox: {
+            auto *picture = new PictureBox(parent);
+            picture->setPicture(c.picture());
+            widget = picture;
+            break;
+        }
+        case Kind::Image: {
+            auto *image = new Image(parent);
+            image->setPicture(c.picture());
+            widget = image;
+            break;
+        }
+        case Kind::Frame:
+            widget = new Frame(parent);
+            break;
+        case Kind::Line:
+            widget = new Line(QPoint(px(c.left), px(c.top)), QPoint(px(c.x2), px(c.y2)),
+                              QColor(c.colour), c.lineWidth, parent);
+            break;
+        }
+
+        widget->setObjectName(QLatin1StringView(c.name));
+        if (c.index >= 0)
+            widget->setProperty("Index", c.index);
+        widget->setFont(fontFor(c.font, font()));
+        if (c.kind != Kind::Line)
+            widget->setGeometry(box);
+        if (c.settings & Setting::AutoSize)
+            widget->adjustSize();
+        if (c.settings & Setting::BlackText)
+            blackText_.append(widget);
+        if (!c.tooltip.isEmpty()) {
+            widget->setToolTip(str(c.tooltip));
+            widget->setAccessibleDescription(str(c.tooltip));
+        }
+        if (!c.accessibleName.isEmpty())
+            widget->setAccessibleName(str(c.accessibleName));
+        if (c.settings & Setting::Hidden)
+            widget->hide();
+        if (c.tabIndex >= 0 && widget->focusPolicy() != Qt::NoFocus)
+            tabStops.append({c.tabIndex, widget});
+        if (isWindowed(c.kind))
+            windowed.append(widget);
+        if (design.keyPreview)
+            widget->installEventFilter(this);
+    }
+
+    for (QWidget *widget : windowed)
+        widget->raise();
+    std::ranges::stable_sort(tabStops, {}, &std::pair<int, QWidget *>::first);
+    for (qsizetype i = 1; i < tabStops.size(); ++i)
+        setTabOrder(tabStops[i - 1].second, tabStops[i].second);
+    for (const auto &stop : tabStops)
+        tabOrder_.append(stop.second);
+    if (design.keyPreview)
+        installEventFilter(this);
+    applyBlackText();
+}
+
+void Form::applyBlackText()
+{
+    // Black as designed on a light window; on a dark colour scheme black
+    // would be unreadable, so there the scheme's own text colour stays.
+    const bool light = palette().color(QPalette::Window).lightness() >= 128;
+    for (QWidget *widget : std::as_const(blackText_)) {
+        QPalette palette; // inherits every role it does not set
+        if (light)
+            palette.setColor(QPalette::WindowText, Qt::black);
+        widget->setPalette(palette);
+    }
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyBlackText();
+    QDialog::changeEvent(event);
+}
+
+void Form::missingControl(const char *name) const
+{
+    qFatal("%s: no such control in the design of %s", name, qPrintable(objectName()));
+}
+
+void Form::focusFirst()
+{
+    for (QWidget *widget : std::as_const(tabOrder_)) {
+        if (widget->isVisibleTo(this) && widget->isEnabled()) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void Form::reject()
+{
+    // Esc: the cancel button's click, or nothing when the window has none.
+    if (cancel_ && cancel_->isVisible() && cancel_->isEnabled())
+        cancel_->click();
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    unloaded_ = true;
+    // Owned windows go with their owner, not one event-loop turn later.
+    for (Form *owned : findChildren<Form *>(Qt::FindDirectChildrenOnly))
+        owned->close();
+    event->accept();
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    // Key preview: the window sees each character key before the control
+    // with the focus does. A key that the control ignores comes back up to
+    // the window; only its first delivery counts.
+    if (event->type() == QEvent::KeyPress) {
+        QWidget *target = focusWidget() ? focusWidget() : this;
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (watched == target && !text.isEmpty()) {
+            int KeyAscii = text.at(0).unicode();
+            Form_KeyPress(KeyAscii);
+            if (KeyAscii == 0 || unloaded_)
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form::mousePressEvent(QMouseEvent *event)
+{
+    pressed_ = pressOnSurface(this, event);
+}
+
+void Form::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (releaseOnSurface(this, event, pressed_))
+        Form_Click();
+}
+
+void Unload(Form *form)
+{
+    form->close();
+}
+
+} // namespace Toolkit

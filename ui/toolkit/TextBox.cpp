@@ -1,0 +1,121 @@
+#include "TextBox.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace Toolkit {
+
+namespace {
+
+constexpr int BreakProperty = QTextFormat::UserProperty + 1;
+
+// How many characters of text, from i, QTextCursor::insertText would turn
+// into one block break.
+qsizetype breakLength(const QString &text, qsizetype i)
+{
+    switch (text.at(i).unicode()) {
+    case u'\r':
+        return i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+    case u'\n':
+    case u'\u2029':
+    case u'\uFDD0': // QTextBeginningOfFrame
+    case u'\uFDD1': // QTextEndOfFrame
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+}
+
+QString TextBox::text() const
+{
+    return text(0, document()->characterCount() - 1);
+}
+
+QString TextBox::text(int from, int to) const
+{
+    QString out;
+    out.reserve(to - from);
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int start = block.position();
+        if (start > from) {
+            // The break in front of this block is in range.
+            const QString original = block.charFormat().property(BreakProperty).toString();
+            out += original.isEmpty() ? QStringLiteral("\n") : original;
+        }
+        const QString line = block.text();
+        const qsizetype first = std::max(from, start) - start;
+        const qsizetype last = std::min<qsizetype>(to - start, line.size());
+        if (last > first)
+            out += QStringView(line).sliced(first, last - first);
+    }
+    return out;
+}
+
+void TextBox::insert(const QString &text)
+{
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    QTextCharFormat plain = cursor.charFormat();
+    plain.clearProperty(BreakProperty);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = breakLength(text, i);
+        if (!length) {
+            ++i;
+            continue;
+        }
+        cursor.insertText(text.sliced(start, i - start), plain);
+        QTextCharFormat separator = plain;
+        separator.setProperty(BreakProperty, text.sliced(i, length));
+        cursor.insertBlock(cursor.blockFormat(), separator);
+        i += length;
+        start = i;
+    }
+    cursor.insertText(text.sliced(start), plain);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier)
+            insert(QStringLiteral("\n"));
+        else
+            event->ignore(); // the window's default button takes Enter
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText())
+        insert(source->text());
+}
+
+QMimeData *TextBox::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *mime = new QMimeData;
+    mime->setText(text(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
+}
+
+} // namespace Toolkit
