@@ -10,11 +10,9 @@ bin=build/bench
 
 # The window benchmarks run on a real X server, as the program does.
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+source tests/lib/xserver.sh
+trap 'xserver_stop; rm -rf "$work"' EXIT
+xserver_start
 
 # csv FILE NAME COLUMN: a column (3 real_time, 7 items_per_second) of a row.
 csv() {

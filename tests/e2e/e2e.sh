@@ -10,11 +10,13 @@ vexlor=$1
 journey=$2
 work=$(mktemp -d)
 pids=()
+source "$(dirname "$0")/../lib/xserver.sh"
 
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    xserver_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,29 +28,8 @@ fail() {
     exit 1
 }
 
-# until SECONDS COMMAND...: retries COMMAND until it succeeds, at most SECONDS.
-until_ok() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
 start_x() {
-    # Xvfb picks a free display itself and writes its number to the fd. It
-    # must not reset when its last client leaves: the window manager would
-    # lose its connection between two short-lived xdotool calls.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    until_ok 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -1 "$work/display")"
-    # openbox claims the screen before it is ready to manage windows; a
-    # window mapped in between is never shown. --startup runs once it is.
-    openbox --sm-disable --startup "touch $work/wm-ready" </dev/null >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    until_ok 10 test -e "$work/wm-ready" || fail "openbox did not start"
+    xserver_start --wm || fail "no X server"
 }
 
 start_vexlor() {
