@@ -7,9 +7,11 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation)
 if [[ "${1:-}" == --tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
-    # clang for the fuzzer; Google Benchmark for the benchmarks.
+    # clang for the fuzzer; Google Benchmark for the benchmarks; debootstrap
+    # for the fresh-machine tests.
     packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
-               desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev)
+               desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev
+               debootstrap git)
 fi
 
 missing=()
