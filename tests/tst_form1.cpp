@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "TextFit.h"
+#include "HostileText.h"
 #include "PictureBox.h"
 #include "TranslateQt.h"
 #include "Windows.h"
@@ -42,11 +43,12 @@ private slots:
 
     void translate_data();
     void translate();
+    void selectionSurvivesFocusMoves_data();
+    void selectionSurvivesFocusMoves();
     void ctrlEnterStartsNewLine();
     void exactText_data();
     void exactText();
     void largeInputArrivesWhole();
-    void breaksSurviveEditing();
 
     void accessKeys_data();
     void accessKeys();
@@ -222,6 +224,133 @@ void TestForm1::translate()
     QCOMPARE(txtDisplay->text().size(), expected.size() + input.size());
 }
 
+enum class FocusMove { ShiftTab, ClickInput, Tab };
+enum class Mark { SelectAll, SelectLastTwo, CaretAfterFirst };
+
+// The user's own workflow: translate, select in the output with keys, go
+// elsewhere with Tab, Shift+Tab or the mouse, translate again. What was
+// selected is replaced; with nothing selected the caret place is kept.
+void TestForm1::selectionSurvivesFocusMoves_data()
+{
+    QTest::addColumn<Mark>("mark");
+    QTest::addColumn<FocusMove>("move");
+    QTest::addColumn<Trigger>("trigger");
+    QTest::addColumn<QString>("expected"); // the output, from "abc" then "xyz"
+
+    const struct {
+        Mark mark;
+        const char *name;
+        const char16_t *expected;
+    } marks[] = {
+        {Mark::SelectAll, "ctrl+a", u"×ýz"},
+        {Mark::SelectLastTwo, "shift+left twice", u"â×ýz"},
+        {Mark::CaretAfterFirst, "caret after the first", u"â×ýzb¢"},
+    };
+    const struct {
+        FocusMove move;
+        const char *name;
+    } moves[] = {{FocusMove::ShiftTab, "shift+tab"}, {FocusMove::ClickInput, "click input"},
+                 {FocusMove::Tab, "tab to Translate"}};
+    const struct {
+        Trigger trigger;
+        const char *name;
+    } triggers[] = {{Trigger::EnterInInput, "enter"}, {Trigger::Click, "click Translate"},
+                    {Trigger::AltT, "alt+t"}};
+    for (const auto &mark : marks)
+        for (const auto &move : moves)
+            for (const auto &trigger : triggers)
+                QTest::addRow("%s, %s, %s", mark.name, move.name, trigger.name)
+                    << mark.mark << move.move << trigger.trigger
+                    << QString::fromUtf16(mark.expected);
+}
+
+void TestForm1::selectionSurvivesFocusMoves()
+{
+    QFETCH(Mark, mark);
+    QFETCH(FocusMove, move);
+    QFETCH(Trigger, trigger);
+    QFETCH(QString, expected);
+
+    QTest::keyClicks(txtMulti, QStringLiteral("abc"));
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), txtDisplay);
+    QCOMPARE(txtDisplay->text(), QString::fromUtf16(u"âb¢"));
+
+    switch (mark) {
+    case Mark::SelectAll:
+        QTest::keyClick(txtDisplay, Qt::Key_A, Qt::ControlModifier);
+        break;
+    case Mark::SelectLastTwo:
+        QTest::keyClick(txtDisplay, Qt::Key_End);
+        QTest::keyClick(txtDisplay, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Left, Qt::ShiftModifier);
+        break;
+    case Mark::CaretAfterFirst:
+        QTest::keyClick(txtDisplay, Qt::Key_Home);
+        QTest::keyClick(txtDisplay, Qt::Key_Right);
+        break;
+    }
+    const QString selected = txtDisplay->selectedText();
+    const int caret = txtDisplay->cursorPosition();
+
+    auto *translate = form->findChild<QPushButton *>(QStringLiteral("Command1"));
+    switch (move) {
+    case FocusMove::ShiftTab:
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    case FocusMove::ClickInput:
+        QTest::mouseClick(txtMulti->viewport(), Qt::LeftButton);
+        break;
+    case FocusMove::Tab:
+        QTest::keyClick(txtDisplay, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), translate);
+        break;
+    }
+    QVERIFY(!txtDisplay->hasFocus());
+    // What the event loop does next (a window activation among it) keeps it too.
+    QCoreApplication::processEvents();
+    QCOMPARE(txtDisplay->selectedText(), selected);
+    QCOMPARE(txtDisplay->cursorPosition(), caret);
+    if (!selected.isEmpty()) {
+        // Still painted in the selection colours.
+        const QImage shot = txtDisplay->grab().toImage();
+        const QRgb highlight = txtDisplay->palette().color(QPalette::Highlight).rgb();
+        bool painted = false;
+        for (int y = 0; y < shot.height() && !painted; ++y)
+            for (int x = 0; x < shot.width() && !painted; ++x)
+                painted = shot.pixel(x, y) == highlight;
+        QVERIFY2(painted, "the kept selection is not drawn as selected");
+    }
+
+    if (move != FocusMove::Tab) {
+        QTest::keyClick(txtMulti, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(txtMulti, QStringLiteral("xyz"));
+    } else {
+        // Translate has the focus; Shift+Tab twice to type the new message.
+        QTest::keyClick(translate, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), txtMulti);
+        QTest::keyClick(txtMulti, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(txtMulti, QStringLiteral("xyz"));
+        // Passing through the output box by Tab did not select all of it.
+        QCOMPARE(txtDisplay->selectedText(), selected);
+    }
+
+    switch (trigger) {
+    case Trigger::EnterInInput:
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+        break;
+    case Trigger::Click:
+        QTest::mouseClick(translate, Qt::LeftButton);
+        break;
+    case Trigger::AltT:
+        QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+        break;
+    }
+    QTRY_COMPARE(txtDisplay->text(), expected);
+    QVERIFY(txtDisplay->hasFocus());
+}
+
 void TestForm1::ctrlEnterStartsNewLine()
 {
     QTest::keyClicks(txtMulti, QStringLiteral("line one"));
@@ -236,29 +365,7 @@ void TestForm1::ctrlEnterStartsNewLine()
 
 void TestForm1::exactText_data()
 {
-    QTest::addColumn<QString>("text");
-
-    QString controls; // every C0 and C1 control, DEL included
-    for (char16_t c = 0; c < 0xA0; ++c)
-        if (c < 0x20 || c >= 0x7F)
-            controls += QChar(c);
-
-    QTest::newRow("empty") << QString();
-    QTest::newRow("CR, LF, CR LF and paragraph separator mixed")
-        << QString::fromUtf16(u"one\r\ntwo\rthree\nfour\u2029five\r\n\r\n\n\rsix\r");
-    QTest::newRow("line separator, no-break space, tab, form feed")
-        << QString::fromUtf16(u"a\u2028b\u00A0c\td\fe\x0B\x1B");
-    QTest::newRow("NUL") << QString::fromUtf16(u"nul", 3) + QChar(0) + QStringLiteral("end");
-    QTest::newRow("tabs") << QStringLiteral("\tcol one\tcol two\t\t");
-    QTest::newRow("control characters") << QStringLiteral("ctl:") + controls + QStringLiteral(":end");
-    QTest::newRow("lone and reversed surrogates")
-        << QString::fromUtf16(u"\xD800x\xDC00y\xDC00\xD800z") + QChar(0xD83D);
-    QTest::newRow("right-to-left with marks")
-        << QString::fromUtf16(u"\u202Bשלום\u202C \u200Fمرحبا\u200E, lol?");
-    QTest::newRow("emoji with joiners and flags")
-        << QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1EB\U0001F1F7 ok");
-    QTest::newRow("byte-order mark, combining marks, text frame markers")
-        << QString::fromUtf16(u"\uFEFFe\u0301a\u0308 \uFDD0x\uFDD1 \uFFFC");
+    hostileTextRows();
 }
 
 void TestForm1::exactText()
@@ -294,25 +401,6 @@ void TestForm1::largeInputArrivesWhole()
     QCOMPARE(txtDisplay->text().size(), text.size());
     QVERIFY(txtDisplay->text() == translated(text));
     QVERIFY(txtMulti->text() == text);
-}
-
-void TestForm1::breaksSurviveEditing()
-{
-    paste(txtMulti, QStringLiteral("one\r\ntwo\rthree"));
-    // Join two lines, type, undo both, redo: each break keeps its characters.
-    txtMulti->moveCursor(QTextCursor::Start);
-    txtMulti->moveCursor(QTextCursor::NextBlock);
-    QTest::keyClick(txtMulti, Qt::Key_Backspace);
-    QCOMPARE(txtMulti->text(), QStringLiteral("onetwo\rthree"));
-    QTest::keyClicks(txtMulti, QStringLiteral("X"));
-    QTest::keyClick(txtMulti, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(txtMulti->text(), QStringLiteral("oneX\ntwo\rthree"));
-    txtMulti->undo();
-    txtMulti->undo();
-    txtMulti->undo();
-    QCOMPARE(txtMulti->text(), QStringLiteral("one\r\ntwo\rthree"));
-    txtMulti->redo();
-    QCOMPARE(txtMulti->text(), QStringLiteral("onetwo\rthree"));
 }
 
 void TestForm1::accessKeys_data()

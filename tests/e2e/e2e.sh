@@ -127,6 +127,27 @@ journey_translate_and_copy() {
     expect_exit 0
 }
 
+journey_retranslate_selection() {
+    # The user's round: translate, select the output, go back, type, translate.
+    start_x
+    start_vexlor
+    xdotool type --delay 20 'Hello, World?'
+    xdotool key Return ctrl+a shift+Tab ctrl+a
+    xdotool type --delay 20 'Bye, Lady?'
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard 'ßýë¸ £âdý¿' "the new translation, replacing the old"
+    # The same with the mouse: click into the input, then click Translate.
+    read -r x y _ _ <<<"$(client_geometry "$main")"
+    xdotool mousemove $((x + 150)) $((y + 44)) click 1
+    xdotool key ctrl+a
+    xdotool type --delay 20 'Odd'
+    xdotool mousemove $((x + 48)) $((y + 144)) click 1
+    xdotool key ctrl+a ctrl+c
+    expect_clipboard 'Õdd' "the mouse's translation, replacing the selection"
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_paste_large_text() {
     # About 250,000 characters: emoji with joiners, five scripts, CR LF and LF.
     perl -CSD -Mutf8 -e 'for my $i (1 .. 3000) {

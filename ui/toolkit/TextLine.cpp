@@ -1,5 +1,7 @@
 #include "TextLine.h"
 
+#include <QFocusEvent>
+
 #include <limits>
 
 namespace Toolkit {
@@ -18,38 +20,37 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
     }
 }
 
-TextLine::Selection TextLine::selection() const
+bool TextLine::event(QEvent *event)
 {
-    const int caret = cursorPosition();
-    if (!hasSelectedText())
-        return {caret, caret};
-    const int start = selectionStart();
-    return {caret == start ? selectionEnd() : start, caret};
-}
-
-void TextLine::select(Selection selection)
-{
-    if (selection.anchor == selection.caret)
-        setCursorPosition(selection.caret);
-    else
-        setSelection(selection.anchor, selection.caret - selection.anchor);
+    // QLineEdit drops the selection of an unfocused box whenever its window
+    // is activated again, as when the user comes back from pasting elsewhere.
+    if (keepSelection_ && event->type() == QEvent::WindowActivate)
+        return QWidget::event(event);
+    return QLineEdit::event(event);
 }
 
 void TextLine::focusInEvent(QFocusEvent *event)
 {
     // Tab would select everything; the user's own selection or caret stays.
-    const Selection kept = selection();
+    const Qt::FocusReason reason = event->reason();
+    if (keepSelection_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        QFocusEvent kept(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&kept);
+        return;
+    }
     QLineEdit::focusInEvent(event);
-    if (keepSelection_)
-        select(kept);
 }
 
 void TextLine::focusOutEvent(QFocusEvent *event)
 {
-    const Selection kept = selection();
+    // QLineEdit keeps its selection only when the whole window loses the
+    // focus; treat every move of the focus like that.
+    if (keepSelection_ && event->reason() != Qt::PopupFocusReason) {
+        QFocusEvent kept(event->type(), Qt::ActiveWindowFocusReason);
+        QLineEdit::focusOutEvent(&kept);
+        return;
+    }
     QLineEdit::focusOutEvent(event);
-    if (keepSelection_)
-        select(kept);
 }
 
 } // namespace Toolkit

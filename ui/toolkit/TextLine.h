@@ -18,17 +18,11 @@ public:
     explicit TextLine(bool keepSelection, QWidget *parent = nullptr);
 
 protected:
+    bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    struct Selection {
-        int anchor;
-        int caret;
-    };
-    Selection selection() const;
-    void select(Selection selection);
-
     bool keepSelection_;
 };
 
