@@ -1,3 +1,4 @@
+#include "LookAlikes.h"
 #include "TranslateText.h"
 
 #include <QTest>
@@ -37,6 +38,12 @@ void TestTranslation::examples_data()
     QTest::newRow("line breaks pass through")
         << QStringLiteral("line one\r\nline two")
         << QString::fromUtf16(u"|\u00EC\u00F1\u00EB \u00F8\u00F1\u00EB\r\n|\u00EC\u00F1\u00EB tw\u00F8");
+    // Every key, in the order the design lists them.
+    QTest::newRow("the whole table")
+        << QStringLiteral("aceilnopquxyABCDEILNOUY?,")
+        << QString::fromUtf16(u"\u00E2\u00A2\u00EB\u00EC|\u00F1\u00F8\u00FE\u00B6\u00B5\u00D7"
+                              u"\u00FD\u00C5\u00DF\u00C7\u00D0\u00CA\u00CF\u00A3\u00D1\u00D5"
+                              u"\u00DC\u00A5\u00BF\u00B8");
     QTest::newRow("non-keys pass through")
         << QString::fromUtf16(u"\u00E9 1 ! | \U0001F600 \u05E9\u05DC\u05D5\u05DD")
         << QString::fromUtf16(u"\u00E9 1 ! | \U0001F600 \u05E9\u05DC\u05D5\u05DD");
@@ -65,10 +72,6 @@ void TestTranslation::everyCodeUnit()
 {
     QFETCH(Translate, translate);
 
-    std::map<char16_t, char16_t> keys;
-    for (const auto &entry : vexlor::LookAlikeTable)
-        keys[entry.from] = entry.to;
-
     // All 65536 units in one text, surrogates included, so order and length
     // are checked along with each unit.
     std::u16string all(0x10000, u'\0');
@@ -78,9 +81,7 @@ void TestTranslation::everyCodeUnit()
     std::u16string once(all.size(), u'\0');
     translate(all, once.data());
     for (std::size_t unit = 0; unit < all.size(); ++unit) {
-        const auto key = keys.find(all[unit]);
-        const char16_t expected = key == keys.end() ? all[unit] : key->second;
-        if (once[unit] != expected)
+        if (once[unit] != expected::lookAlike(all[unit]))
             QFAIL(qPrintable(QStringLiteral("U+%1 became U+%2")
                                  .arg(unit, 4, 16, QLatin1Char('0'))
                                  .arg(int(once[unit]), 4, 16, QLatin1Char('0'))));

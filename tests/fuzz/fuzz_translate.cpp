@@ -1,6 +1,7 @@
 // libFuzzer target: the input's bytes, taken two at a time, are UTF-16 code
 // units; every property of the translation is checked on them.
 
+#include "LookAlikes.h"
 #include "TranslateText.h"
 
 #include <cstdint>
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace {
-
-char16_t expectedFor(char16_t unit)
-{
-    for (const auto &entry : vexlor::LookAlikeTable)
-        if (entry.from == unit)
-            return entry.to;
-    return unit;
-}
 
 void check(bool ok)
 {
@@ -34,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string out = vexlor::TranslateText(in);
     check(out.size() == in.size());
     for (std::size_t k = 0; k < in.size(); ++k)
-        check(out[k] == expectedFor(in[k]));
+        check(out[k] == expected::lookAlike(in[k]));
     check(vexlor::TranslateText(out) == out);
 
     std::u16string plain(in.size(), u'\0');
