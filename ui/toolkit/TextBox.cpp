@@ -104,10 +104,17 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+// hasText() looks only for text/plain, yet text() also reads
+// text/plain;charset=utf-8, which some clipboard owners offer alone.
+bool TextBox::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !source->text().isEmpty() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
 void TextBox::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasText())
-        insert(source->text());
+    if (const QString text = source->text(); !text.isEmpty())
+        insert(text);
 }
 
 QMimeData *TextBox::createMimeDataFromSelection() const

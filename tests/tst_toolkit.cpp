@@ -1,0 +1,210 @@
+// The toolkit layer on its own: the exact-text box, and designs that are
+// wrong stopping at once.
+
+#include "Form.h"
+#include "HostileText.h"
+#include "TextBox.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+
+using Toolkit::TextBox;
+
+namespace {
+
+// Designs with one fault each, built in a child process (see main).
+const Toolkit::Control labelOnly[] = {
+    {.kind = Toolkit::Kind::Label, .name = "Label1", .width = 900, .height = 255,
+     .caption = u"x"},
+};
+const Toolkit::Control childBeforeFrame[] = {
+    {.kind = Toolkit::Kind::Label, .name = "Label1", .width = 900, .height = 255,
+     .caption = u"x", .container = "Frame1"},
+    {.kind = Toolkit::Kind::Frame, .name = "Frame1", .width = 1500, .height = 1500},
+};
+const Toolkit::Control imageWithoutPicture[] = {
+    {.kind = Toolkit::Kind::Image, .name = "imgLogo", .width = 480, .height = 480},
+};
+
+Toolkit::Design designOf(std::span<const Toolkit::Control> controls)
+{
+    return {.name = "frmBroken", .caption = u"Broken", .controlBox = true, .icon = nullptr,
+            .taskbar = true, .keyPreview = false, .startUp = Toolkit::StartUp::Default,
+            .left = 0, .top = 0, .clientWidth = 3000, .clientHeight = 2000,
+            .controls = controls};
+}
+
+// A window whose code asks for a control its design lacks.
+class AsksForMissing : public Toolkit::Form
+{
+public:
+    AsksForMissing()
+        : Form(designOf(labelOnly), nullptr)
+    {
+        control<QLabel>("lblMissing")->setText(QStringLiteral("never"));
+    }
+};
+
+int buildBroken(const QByteArray &which)
+{
+    if (which == "missing-control")
+        AsksForMissing window;
+    else if (which == "child-before-frame")
+        Toolkit::Form window(designOf(childBeforeFrame), nullptr);
+    else if (which == "image-without-picture")
+        Toolkit::Form window(designOf(imageWithoutPicture), nullptr);
+    return 0; // not reached when the check works
+}
+
+void pasteWithKeys(TextBox *box, QMimeData *data)
+{
+    QApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TestToolkit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void exactText_data();
+    void exactText();
+    void breaksSurviveEditing();
+    void pastesAnyTextFormat_data();
+    void pastesAnyTextFormat();
+    void designErrorsStopAtOnce_data();
+    void designErrorsStopAtOnce();
+
+private:
+    TextBox *box = nullptr;
+};
+
+void TestToolkit::init()
+{
+    box = new TextBox;
+    box->resize(300, 60);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowActive(box));
+}
+
+void TestToolkit::cleanup()
+{
+    delete box;
+    QVERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window outlived its test");
+}
+
+void TestToolkit::exactText_data()
+{
+    hostileTextRows();
+}
+
+void TestToolkit::exactText()
+{
+    QFETCH(QString, text);
+
+    // In with Ctrl+V, out with Ctrl+A, Ctrl+C: exactly the same text.
+    auto *data = new QMimeData;
+    data->setText(text);
+    pasteWithKeys(box, data);
+    QCOMPARE(box->text(), text);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+
+    // Cut and pasted back at the end of a line, it is still the same.
+    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+    QVERIFY(box->text().isEmpty());
+    QTest::keyClicks(box, QStringLiteral("ab"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("ab") + text);
+}
+
+void TestToolkit::breaksSurviveEditing()
+{
+    box->insert(QStringLiteral("one\r\ntwo\rthree"));
+    // Join two lines, type, undo both, redo: each break keeps its characters.
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("onetwo\rthree"));
+    QTest::keyClicks(box, QStringLiteral("X"));
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("oneX\ntwo\rthree"));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("one\r\ntwo\rthree"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box->text(), QStringLiteral("onetwo\rthree"));
+}
+
+void TestToolkit::pastesAnyTextFormat_data()
+{
+    QTest::addColumn<QString>("format");
+
+    // Clipboard owners offer text under one or more of these; any one is enough.
+    QTest::newRow("text/plain") << QStringLiteral("text/plain");
+    QTest::newRow("text/plain;charset=utf-8 alone") << QStringLiteral("text/plain;charset=utf-8");
+}
+
+void TestToolkit::pastesAnyTextFormat()
+{
+    QFETCH(QString, format);
+
+    const QString text = QString::fromUtf16(u"caf\u00E9 \U0001F600, line\r\ntwo");
+    auto *data = new QMimeData;
+    data->setData(format, text.toUtf8());
+    pasteWithKeys(box, data);
+    QCOMPARE(box->text(), text);
+}
+
+void TestToolkit::designErrorsStopAtOnce_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("code asks for a control the design lacks")
+        << QStringLiteral("missing-control")
+        << QStringLiteral("lblMissing: no such control in the design of frmBroken");
+    QTest::newRow("a control listed before its frame")
+        << QStringLiteral("child-before-frame")
+        << QStringLiteral("Label1: design error in frmBroken: container Frame1 must come before it");
+    QTest::newRow("an image without a picture")
+        << QStringLiteral("image-without-picture")
+        << QStringLiteral("imgLogo: design error in frmBroken: a picture control needs a picture");
+}
+
+void TestToolkit::designErrorsStopAtOnce()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, message);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEXLOR_BUILD_BROKEN"), which);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60'000));
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit); // in release builds too
+    QVERIFY2(said.contains(message), qPrintable(said));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (const QByteArray which = qgetenv("VEXLOR_BUILD_BROKEN"); !which.isEmpty())
+        return buildBroken(which);
+    TestToolkit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_toolkit.moc"
