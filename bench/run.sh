@@ -63,5 +63,9 @@ awk -F, 'NR == 1 {for (i = 1; i <= NF; ++i) {name = $i; gsub(/"/, "", name); col
                     $col["last_ms"] / $col["first_ms"], lost ? "LOST" : "all kept"
          }' "$work/repeated.csv"
 
+echo "== At rest, the focus in an output box holding a long translation (10 s each)"
+"$bin/bench_idle" 10 0 100000 1000000 2>/dev/null | sed 's/^/   /'
+echo "   goal: at most 1 % of a core at 1000000"
+
 echo "== Start-up, alternating with a bare Qt window (one line edit, one button)"
 "$bin/bench_startup" "$bin/startup_child" 21 2>/dev/null | sed 's/^/   /'

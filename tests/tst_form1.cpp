@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 
 using Toolkit::TextBox;
@@ -49,6 +50,9 @@ private slots:
     void exactText_data();
     void exactText();
     void largeInputArrivesWhole();
+    void caretStandsStillOnLongText();
+    void busyCursorWhileLongWork_data();
+    void busyCursorWhileLongWork();
 
     void accessKeys_data();
     void accessKeys();
@@ -401,6 +405,72 @@ void TestForm1::largeInputArrivesWhole()
     QCOMPARE(txtDisplay->text().size(), text.size());
     QVERIFY(txtDisplay->text() == translated(text));
     QVERIFY(txtMulti->text() == text);
+}
+
+void TestForm1::caretStandsStillOnLongText()
+{
+    // A blinking caret repaints the box, and a long line costs a core.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    QVERIFY(flashTime > 0);
+
+    QTest::keyClicks(txtMulti, QStringLiteral("short"));
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(hints->cursorFlashTime(), flashTime); // short text: blinks as usual
+
+    QApplication::clipboard()->setText(QString(200'000, u'x'));
+    QTest::keyClick(txtMulti, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
+    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QVERIFY(txtDisplay->hasFocus());
+    QCOMPARE(hints->cursorFlashTime(), 0);
+
+    // Still, the caret is there where the user types: the box looks
+    // different with the focus than without.
+    const QImage focused = txtDisplay->grab().toImage();
+    QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(hints->cursorFlashTime(), flashTime); // the others blink again
+    QVERIFY(txtDisplay->grab().toImage() != focused);
+}
+
+void TestForm1::busyCursorWhileLongWork_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("busy");
+
+    QTest::newRow("a message: no flicker") << 200 << false;
+    QTest::newRow("150,000 characters: wait cursor") << 150'000 << true;
+}
+
+void TestForm1::busyCursorWhileLongWork()
+{
+    QFETCH(int, size);
+    QFETCH(bool, busy);
+
+    auto waiting = [] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    bool pasteWaited = false;
+    bool translateWaited = false;
+    connect(txtMulti->document(), &QTextDocument::contentsChanged, this,
+            [&] { pasteWaited = waiting(); });
+    connect(txtDisplay, &QLineEdit::textChanged, this, [&] { translateWaited = waiting(); });
+
+    QString text;
+    while (text.size() < size)
+        text += QStringLiteral("a line of text that goes into the box, one of many\n");
+    text.truncate(size);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(txtMulti->text().size(), size);
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(txtDisplay->text().size(), size);
+
+    QCOMPARE(pasteWaited, busy);
+    QCOMPARE(translateWaited, busy);
+    QVERIFY(!QGuiApplication::overrideCursor()); // and back to normal after
 }
 
 void TestForm1::accessKeys_data()

@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "Artwork.h"
+#include "BusyCursor.h"
 #include "PictureBox.h"
 #include "TranslateQt.h"
 #include "frmAbout.h"
@@ -67,7 +68,10 @@ Form1::Form1(QWidget *owner)
 
 void Form1::Command1_Click()
 {
+    const BusyCursor busy(txtMulti->document()->characterCount());
     txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
+    if (busy.isOn())
+        txtDisplay->repaint(); // the layout's share of the wait, under the wait cursor
     txtDisplay->setFocus(Qt::OtherFocusReason);
 }
 

@@ -148,6 +148,27 @@ journey_retranslate_selection() {
     expect_exit 0
 }
 
+journey_paste_each_text_target() {
+    # A clipboard owner may offer text under any one of these targets.
+    local target text='Hello, café? ¿ß'
+    start_x
+    start_vexlor
+    for target in UTF8_STRING 'text/plain;charset=utf-8' text/plain STRING; do
+        if [[ $target == STRING ]]; then
+            printf '%s' "$text" | iconv -f UTF-8 -t LATIN1 >"$work/offer"
+        else
+            printf '%s' "$text" >"$work/offer"
+        fi
+        xclip -selection clipboard -t "$target" -i "$work/offer"
+        until_ok 5 sh -c "xclip -selection clipboard -o -t TARGETS | grep -qxF '$target'" \
+            || fail "xclip does not offer $target"
+        xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+        expect_clipboard "$text" "text pasted from $target and copied out again"
+    done
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_paste_large_text() {
     # About 250,000 characters: emoji with joiners, five scripts, CR LF and LF.
     perl -CSD -Mutf8 -e 'for my $i (1 .. 3000) {

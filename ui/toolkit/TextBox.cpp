@@ -1,5 +1,7 @@
 #include "TextBox.h"
 
+#include "BusyCursor.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -68,6 +70,7 @@ QString TextBox::text(int from, int to) const
 
 void TextBox::insert(const QString &text)
 {
+    const BusyCursor busy(text.size());
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
@@ -90,6 +93,8 @@ void TextBox::insert(const QString &text)
     cursor.insertText(text.sliced(start), plain);
     cursor.endEditBlock();
     setTextCursor(cursor);
+    if (busy.isOn())
+        viewport()->repaint(); // the layout's share of the wait, under the wait cursor
 }
 
 void TextBox::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,8 @@
 #include "TextLine.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <limits>
 
@@ -18,6 +20,31 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
             palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
         setPalette(palette);
     }
+    connect(this, &QLineEdit::textChanged, this, &TextLine::updateCaretBlink);
+}
+
+TextLine::~TextLine()
+{
+    if (steadyCaret_)
+        QGuiApplication::styleHints()->setCursorFlashTime(savedFlashTime_);
+}
+
+// The blink is the application's setting; only one control has the focus,
+// so holding it at zero while this box has the focus changes no other
+// control's caret that anyone can see.
+void TextLine::updateCaretBlink()
+{
+    const bool steady = hasFocus() && text().size() >= steadyCaretFrom;
+    if (steady == steadyCaret_)
+        return;
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (steady) {
+        savedFlashTime_ = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else {
+        hints->setCursorFlashTime(savedFlashTime_);
+    }
+    steadyCaret_ = steady;
 }
 
 bool TextLine::event(QEvent *event)
@@ -31,14 +58,15 @@ bool TextLine::event(QEvent *event)
 
 void TextLine::focusInEvent(QFocusEvent *event)
 {
+    updateCaretBlink(); // before QLineEdit starts the blink
     // Tab would select everything; the user's own selection or caret stays.
     const Qt::FocusReason reason = event->reason();
     if (keepSelection_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
         QFocusEvent kept(event->type(), Qt::OtherFocusReason);
         QLineEdit::focusInEvent(&kept);
-        return;
+    } else {
+        QLineEdit::focusInEvent(event);
     }
-    QLineEdit::focusInEvent(event);
 }
 
 void TextLine::focusOutEvent(QFocusEvent *event)
@@ -48,9 +76,10 @@ void TextLine::focusOutEvent(QFocusEvent *event)
     if (keepSelection_ && event->reason() != Qt::PopupFocusReason) {
         QFocusEvent kept(event->type(), Qt::ActiveWindowFocusReason);
         QLineEdit::focusOutEvent(&kept);
-        return;
+    } else {
+        QLineEdit::focusOutEvent(event);
     }
-    QLineEdit::focusOutEvent(event);
+    updateCaretBlink();
 }
 
 } // namespace Toolkit

@@ -16,6 +16,12 @@ class TextLine : public QLineEdit
 
 public:
     explicit TextLine(bool keepSelection, QWidget *parent = nullptr);
+    ~TextLine() override;
+
+    // From this length on the caret stands still instead of blinking: each
+    // blink repaints the box, and QLineEdit measures its whole text on
+    // every paint, which keeps a core busy at a million characters.
+    static constexpr qsizetype steadyCaretFrom = 20'000;
 
 protected:
     bool event(QEvent *event) override;
@@ -23,7 +29,11 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void updateCaretBlink();
+
     bool keepSelection_;
+    bool steadyCaret_ = false;
+    int savedFlashTime_ = 0;
 };
 
 } // namespace Toolkit
