@@ -3,15 +3,16 @@
 # --tests, testing it) needs and this machine lacks. Safe to run again.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation)
+# dpkg-dev computes the Debian package's dependencies (see the README).
+packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation dpkg-dev)
 if [[ "${1:-}" == --tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
     # clang for the fuzzer; Google Benchmark for the benchmarks; debootstrap
-    # for the fresh-machine tests.
+    # for the fresh-machine tests; lintian for the package.
     packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
                desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev
-               debootstrap git)
+               debootstrap git lintian)
 fi
 
 missing=()
