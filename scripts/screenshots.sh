@@ -1,9 +1,45 @@
 #!/usr/bin/env bash
 # Renders every window into docs/screenshots/ on a private X server, for the
-# README and the AppStream metainfo. Run it again after changing a window.
+# README. Run it again after changing a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 cmake --preset default
 cmake --build --preset default --target vexlor
-SCREENSHOT_DIR="$PWD/docs/screenshots" tests/e2e/e2e.sh "$PWD/build/ui/vexlor" screenshots
+
+out=$PWD/docs/screenshots
+work=$(mktemp -d)
+source tests/lib/xserver.sh
+source tests/lib/windows.sh
+fail() {
+    echo "screenshots: $*" >&2
+    exit 1
+}
+trap 'kill "${vexlor_pid:-}" 2>/dev/null; xserver_stop; rm -rf "$work"' EXIT
+
+# shot WINDOW FILE: the window with its frame, as on a desktop.
+shot() {
+    local x y w h left right top bottom
+    read -r x y w h <<<"$(client_geometry "$1")"
+    read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
+    sleep 0.3 # let the last repaint land
+    import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+        +repage "$out/$2"
+}
+
+mkdir -p "$out"
+xserver_start --wm
+build/ui/vexlor >"$work/vexlor.log" 2>&1 &
+vexlor_pid=$!
+main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
+shot "$main" main-empty.png
+xdotool type --delay 20 'Hello, World?'
+xdotool key Return
+shot "$main" main-translated.png
+xdotool key alt+h
+about=$(find_window 'About Vexlor')
+shot "$about" about.png
+open_splash
+shot "$about" about-egg.png
+shot "$splash" splash.png
+echo "Screenshots written to $out"

@@ -11,6 +11,7 @@ journey=$2
 work=$(mktemp -d)
 pids=()
 source "$(dirname "$0")/../lib/xserver.sh"
+source "$(dirname "$0")/../lib/windows.sh"
 
 cleanup() {
     local pid
@@ -37,31 +38,6 @@ start_vexlor() {
     vexlor_pid=$!
     pids+=("$vexlor_pid")
     main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
-}
-
-# find_window TITLE: the id of the program's visible window with exactly that
-# title, once it has the focus. A window without a caption goes by the
-# program's name, "Vexlor", in window lists.
-find_window() {
-    local id
-    until_ok 10 named "$1" || fail "no window \"$1\""
-    id=$(head -1 "$work/found")
-    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
-    until_ok 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $id ]" || fail "\"$1\" never got the focus"
-    echo "$id"
-}
-
-named() {
-    local id
-    : >"$work/found"
-    for id in $(xdotool search --onlyvisible --class '^vexlor$'); do
-        [[ "$(xdotool getwindowname "$id")" == "$1" ]] && echo "$id" >>"$work/found"
-    done
-    [[ -s "$work/found" ]]
-}
-
-window_gone() {
-    ! named "$1"
 }
 
 # expect_exit CODE: the program ends, within 10 s, with that exit code.
@@ -92,29 +68,9 @@ expect_equal() {
     [[ "$1" == "$2" ]] || fail "$3: expected $(printf '%q' "$2"), got $(printf '%q' "$1")"
 }
 
-# "X Y WIDTH HEIGHT" of a window's client area, as the X server has it.
-client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
-screen_size() {
-    xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}'
-}
-
 # The look-alike table as an oracle independent of the program's own code.
 translate_file() {
     perl -CSD -Mutf8 -pe 'tr/aceilnopquxyABCDEILNOUY?,/â¢ëì|ñøþ¶µ×ýÅßÇÐÊÏ£ÑÕÜ¥¿¸/' <"$1"
-}
-
-# Opens About with Alt+H, finds the egg and presses Unlock.
-open_splash() {
-    xdotool key alt+h
-    about=$(find_window 'About Vexlor')
-    read -r ax ay _ _ <<<"$(client_geometry "$about")"
-    xdotool mousemove $((ax + 34)) $((ay + 34)) click --repeat 2 --delay 60 1
-    xdotool mousemove $((ax + 152)) $((ay + 220)) click 1
-    splash=$(find_window 'Vexlor')
 }
 
 journey_translate_and_copy() {
@@ -276,32 +232,6 @@ journey_no_display() {
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vexlor" 2>"$work/err" || code=$?
     expect_equal "$code" 1 "exit code without a display"
     grep -q 'no graphical display' "$work/err" || fail "unclear message: $(cat "$work/err")"
-}
-
-# Not a test: renders the windows for the README (scripts/screenshots.sh).
-journey_screenshots() {
-    local out=${SCREENSHOT_DIR:?}
-    mkdir -p "$out"
-    shot() { # shot WINDOW FILE: the window with its frame, as on a desktop
-        local x y w h left right top bottom
-        read -r x y w h <<<"$(client_geometry "$1")"
-        read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
-        sleep 0.3 # let the last repaint land
-        import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
-            +repage "$out/$2"
-    }
-    start_x
-    start_vexlor
-    shot "$main" main-empty.png
-    xdotool type --delay 20 'Hello, World?'
-    xdotool key Return
-    shot "$main" main-translated.png
-    xdotool key alt+h
-    about=$(find_window 'About Vexlor')
-    shot "$about" about.png
-    open_splash
-    shot "$about" about-egg.png
-    shot "$splash" splash.png
 }
 
 "journey_$journey"

@@ -160,6 +160,8 @@ Form::Form(const Design &design, QWidget *owner)
             tabStops.append({c.tabIndex, widget});
         if (isWindowed(c.kind))
             windowed.append(widget);
+        // Key preview: a filter on each control sees a key before the
+        // control does, which no single window-level hook in Qt can.
         if (design.keyPreview)
             widget->installEventFilter(this);
     }
