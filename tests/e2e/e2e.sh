@@ -228,10 +228,31 @@ journey_installed() {
 }
 
 journey_no_display() {
-    local code=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$vexlor" 2>"$work/err" || code=$?
-    expect_equal "$code" 1 "exit code without a display"
-    grep -q 'no graphical display' "$work/err" || fail "unclear message: $(cat "$work/err")"
+    # ENVIRONMENT | what the one line must say; each ends with exit code 1.
+    local plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms
+    mkdir -p "$work/xcb-only"
+    ln -s "$plugins/libqxcb.so" "$work/xcb-only/"
+    local rows=(
+        "|no graphical display found"
+        "DISPLAY=:55|cannot open the X display :55"
+        "WAYLAND_DISPLAY=wayland-77 QT_QPA_PLATFORM_PLUGIN_PATH=$work/xcb-only|apt-get install qt6-wayland"
+        "DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 QT_QPA_PLATFORM_PLUGIN_PATH=$work/xcb-only|apt-get install qt6-wayland; and cannot open the X display :55"
+    )
+    [[ -e $plugins/libqwayland-generic.so ]] \
+        && rows+=("WAYLAND_DISPLAY=wayland-77|cannot connect to the Wayland display wayland-77")
+    local row environment expected code lines
+    for row in "${rows[@]}"; do
+        environment=${row%%|*}
+        expected=${row#*|}
+        code=0
+        # shellcheck disable=SC2086 # the environment is a list of words
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment "$vexlor" \
+            >"$work/out" 2>"$work/err" || code=$?
+        expect_equal "$code" 1 "exit code with [$environment]"
+        lines=$(grep -c . "$work/err" || true)
+        expect_equal "$lines" 1 "lines said with [$environment]: $(cat "$work/err")"
+        grep -qF -- "$expected" "$work/err" || fail "with [$environment] it said: $(cat "$work/err")"
+    done
 }
 
 "journey_$journey"
