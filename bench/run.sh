@@ -67,5 +67,9 @@ echo "== At rest, the focus in an output box holding a long translation (10 s ea
 "$bin/bench_idle" 10 0 100000 1000000 2>/dev/null | sed 's/^/   /'
 echo "   goal: at most 1 % of a core at 1000000"
 
+echo "== Long use: the About window opened and closed 300 times"
+"$bin/bench_memory" 300 2>/dev/null | sed 's/^/   /'
+echo "   goal: at most +2.0 MiB"
+
 echo "== Start-up, alternating with a bare Qt window (one line edit, one button)"
 "$bin/bench_startup" "$bin/startup_child" 21 2>/dev/null | sed 's/^/   /'
