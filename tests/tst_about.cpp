@@ -4,6 +4,8 @@
 #include "frmAbout.h"
 #include "frmSplash.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -27,6 +29,8 @@ private slots:
     void keys_data();
     void keys();
     void mainStaysUsable();
+    void eggByKeyboardAlone();
+    void eggThroughScreenReaderActions();
 
 private:
     void findEgg()
@@ -213,6 +217,46 @@ void TestAbout::mainStaysUsable()
     QCOMPARE(main->findChild<QLineEdit *>(QStringLiteral("txtDisplay"))->text(),
              QString::fromUtf16(u"\u00E2b\u00A2"));
     QVERIFY(about->isVisible());
+}
+
+void TestAbout::eggByKeyboardAlone()
+{
+    QTRY_COMPARE(QApplication::focusWidget(), button(about, "cmdOK"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("picIcon"));
+    // Enter still belongs to OK; Space presses the icon.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblDisclaimer"))->text(),
+             QStringLiteral("You found the super secret easter egg of coolness."));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button(about, "Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(loaded<frmSplash>());
+}
+
+void TestAbout::eggThroughScreenReaderActions()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(about);
+    QVERIFY(window);
+    auto child = [&](QAccessible::Role role, const QString &name) -> QAccessibleInterface * {
+        for (int i = 0; i < window->childCount(); ++i)
+            if (QAccessibleInterface *c = window->child(i);
+                c && c->role() == role && c->text(QAccessible::Name) == name)
+                return c;
+        return nullptr;
+    };
+    QAccessibleInterface *icon = child(QAccessible::Graphic, QStringLiteral("Vexlor logo"));
+    QVERIFY2(icon, "the icon is no image with a name");
+    QVERIFY(icon->actionInterface());
+    icon->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(button(about, "Command1")->isVisible());
+
+    QAccessibleInterface *unlock = child(QAccessible::Button, QStringLiteral("Unlock"));
+    QVERIFY2(unlock, "Unlock is not there for a screen reader");
+    unlock->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(loaded<frmSplash>());
+    QAccessibleInterface *splash = QAccessible::queryAccessibleInterface(loaded<frmSplash>());
+    QCOMPARE(splash->text(QAccessible::Name), QStringLiteral("Vexlor"));
 }
 
 QTEST_MAIN(TestAbout)

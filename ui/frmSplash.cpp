@@ -31,6 +31,7 @@ const Control controls[] = {
 const Design design = {
     .name = "frmSplash",
     .caption = u"",
+    .accessibleName = u"Vexlor",
     .controlBox = false,
     .icon = nullptr,
     .taskbar = false,

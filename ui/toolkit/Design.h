@@ -36,6 +36,7 @@ enum class Setting : unsigned {
     KeepSelection = 1u << 4, // a text box that shows its selection without focus
     AutoSize = 1u << 5,      // grows to its text or picture
     BlackText = 1u << 6,     // black on a light window; readable on a dark one
+    TabStop = 1u << 7,       // a picture box that Tab stops at and Space presses
 };
 Q_DECLARE_FLAGS(Settings, Setting)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Settings)
@@ -71,6 +72,7 @@ enum class StartUp { Default, Manual, CenterScreen };
 struct Design {
     const char *name;
     QStringView caption;
+    QStringView accessibleName = {}; // for a screen reader, when there is no caption
     bool controlBox;
     QIcon (*icon)(); // the window icon; nullptr for none
     bool taskbar;

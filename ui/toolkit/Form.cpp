@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Accessible.h"
 #include "Frame.h"
 #include "Image.h"
 #include "Line.h"
@@ -7,6 +8,7 @@
 #include "TextBox.h"
 #include "TextLine.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +57,10 @@ bool isWindowed(Kind kind)
 Form::Form(const Design &design, QWidget *owner)
     : QDialog(owner)
 {
+    // Once per process, before any control is made.
+    static const bool accessible = (QAccessible::installFactory(accessibleFactory), true);
+    Q_UNUSED(accessible)
+
     setObjectName(QLatin1StringView(design.name));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(uiFont());
@@ -66,6 +72,8 @@ Form::Form(const Design &design, QWidget *owner)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     setWindowFlags(flags);
     setWindowTitle(str(design.caption));
+    if (!design.accessibleName.isEmpty())
+        setAccessibleName(str(design.accessibleName));
     if (design.icon)
         setWindowIcon(design.icon());
 
@@ -120,6 +128,8 @@ Form::Form(const Design &design, QWidget *owner)
         case Kind::PictureBox: {
             auto *picture = new PictureBox(parent);
             picture->setPicture(c.picture());
+            if (c.settings & Setting::TabStop)
+                picture->setFocusPolicy(Qt::StrongFocus);
             widget = picture;
             break;
         }

@@ -1,7 +1,10 @@
 #include "PictureBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace Toolkit {
 
@@ -30,6 +33,22 @@ void PictureBox::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setClipRect(contentsRect());
     painter.drawPixmap(contentsRect().topLeft(), picture_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = contentsRect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void PictureBox::keyPressEvent(QKeyEvent *event)
+{
+    // Space does what a double-click does, for those who use the keyboard;
+    // Enter stays with the window's default button.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)
+        emit doubleClicked();
+    else
+        QFrame::keyPressEvent(event);
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)

@@ -1,0 +1,164 @@
+// Every text of the three windows readable on a light and on a dark colour
+// scheme: measured on the rendered pixels, against the WCAG 4.5:1 minimum.
+
+#include "Form1.h"
+#include "Windows.h"
+#include "frmAbout.h"
+#include "frmSplash.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+double luminance(QRgb colour)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour))
+           + 0.0722 * channel(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+struct Ink {
+    QRgb background; // the commonest colour
+    QRgb text;       // the colour that stands out most from it
+};
+
+Ink inkOf(QWidget *widget)
+{
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    std::map<QRgb, int> counts;
+    // The inside only: frames and bevels are not text.
+    for (int y = 3; y < shot.height() - 3; ++y)
+        for (int x = 3; x < shot.width() - 3; ++x)
+            ++counts[shot.pixel(x, y)];
+    Ink ink{};
+    int most = 0;
+    for (const auto &[colour, count] : counts)
+        if (count > most)
+            most = count, ink.background = colour;
+    double best = 0;
+    for (const auto &[colour, count] : counts)
+        if (const double c = contrast(colour, ink.background); c > best)
+            best = c, ink.text = colour;
+    return ink;
+}
+
+// Fusion's dark scheme, as desktops with a dark theme hand it to Qt.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(0x35, 0x35, 0x35), base(0x2A, 0x2A, 0x2A), text(0xEE, 0xEE, 0xEE);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Light, window.lighter(150));
+    palette.setColor(QPalette::Midlight, window.lighter(120));
+    palette.setColor(QPalette::Mid, window.darker(120));
+    palette.setColor(QPalette::Dark, window.darker(150));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    return palette;
+}
+
+} // namespace
+
+class TestColours : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void textIsReadable_data();
+    void textIsReadable();
+};
+
+void TestColours::cleanup()
+{
+    for (Toolkit::Form *form : loadedForms())
+        Toolkit::Unload(form);
+    QTRY_VERIFY(loadedForms().isEmpty());
+    QApplication::setPalette(QPalette());
+}
+
+enum class Scheme { Light, Dark, DarkAfterOpening };
+
+void TestColours::textIsReadable_data()
+{
+    QTest::addColumn<Scheme>("scheme");
+
+    QTest::newRow("light") << Scheme::Light;
+    QTest::newRow("dark") << Scheme::Dark;
+    QTest::newRow("switched to dark while open") << Scheme::DarkAfterOpening;
+}
+
+void TestColours::textIsReadable()
+{
+    QFETCH(Scheme, scheme);
+
+    if (scheme == Scheme::Dark)
+        QApplication::setPalette(darkPalette());
+    auto *main = Toolkit::Show<Form1>(nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hello, World?"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
+    auto *about = loaded<frmAbout>();
+    QVERIFY(about);
+    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
+    QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
+    QVERIFY(loaded<frmSplash>());
+    if (scheme == Scheme::DarkAfterOpening)
+        QApplication::setPalette(darkPalette()); // the desktop's theme changes
+
+    QStringList unreadable;
+    int measured = 0;
+    for (Toolkit::Form *form : loadedForms()) {
+        for (QWidget *control : form->findChildren<QWidget *>()) {
+            const bool hasText =
+                (qobject_cast<QLabel *>(control) && !static_cast<QLabel *>(control)->text().isEmpty())
+                || qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                || qobject_cast<QPlainTextEdit *>(control);
+            if (!hasText || !control->isVisible() || control->window() != form)
+                continue;
+            const Ink ink = inkOf(control);
+            const double ratio = contrast(ink.text, ink.background);
+            ++measured;
+            if (ratio < 4.5)
+                unreadable << QStringLiteral("%1 in %2: %3:1")
+                                  .arg(control->objectName(), form->objectName())
+                                  .arg(ratio, 0, 'f', 1);
+            // As designed: black on a light window.
+            if (scheme == Scheme::Light && control->objectName().startsWith(u"lbl")
+                && form->objectName() == u"frmAbout" && control->objectName() != u"lblVersion")
+                QVERIFY2(qMax(qMax(qRed(ink.text), qGreen(ink.text)), qBlue(ink.text)) <= 0x10,
+                         qPrintable(control->objectName())); // black, but for anti-aliasing
+        }
+    }
+    QCOMPARE(measured, 16); // 7 in the main window, 6 in About, 3 labels on the splash
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+}
+
+QTEST_MAIN(TestColours)
+#include "tst_colours.moc"
