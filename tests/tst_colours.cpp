@@ -129,8 +129,10 @@ void TestColours::textIsReadable()
     QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
     QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
     QVERIFY(loaded<frmSplash>());
-    if (scheme == Scheme::DarkAfterOpening)
+    if (scheme == Scheme::DarkAfterOpening) {
         QApplication::setPalette(darkPalette()); // the desktop's theme changes
+        QTRY_COMPARE(about->palette().color(QPalette::Window), darkPalette().color(QPalette::Window));
+    }
 
     QStringList unreadable;
     int measured = 0;
