@@ -9,10 +9,13 @@ if [[ "${1:-}" == --tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
     # clang for the fuzzer; Google Benchmark for the benchmarks; debootstrap
-    # for the fresh-machine tests; lintian for the package.
+    # for the fresh-machine tests; lintian for the package; weston and Qt's
+    # Wayland plugin for the Wayland journey; a session bus, AT-SPI and its
+    # Python binding to read the windows as a screen reader does.
     packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
                desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev
-               debootstrap git lintian)
+               debootstrap git lintian qt6-wayland weston dbus at-spi2-core
+               python3-pyatspi)
 fi
 
 missing=()

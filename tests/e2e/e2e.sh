@@ -12,6 +12,7 @@ work=$(mktemp -d)
 pids=()
 source "$(dirname "$0")/../lib/xserver.sh"
 source "$(dirname "$0")/../lib/windows.sh"
+atspi=$(cd "$(dirname "$0")/../a11y" && pwd)/atspi.py
 
 cleanup() {
     local pid
@@ -177,6 +178,83 @@ journey_about_and_splash() {
     xdotool key Escape
     until_ok 5 window_gone 'About Vexlor' || fail "Esc left About open"
     xdotool windowactivate --sync "$main"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_screen_reader() {
+    # As a screen reader sees it: every control named, the egg found and
+    # Unlock pressed through the accessibility tree's actions alone.
+    start_x
+    a11y_bus_start || fail "no accessibility bus"
+    start_vexlor
+    "$atspi" check >"$work/tree" 2>"$work/atspi.err" \
+        || fail "$(cat "$work/atspi.err")"
+    cat "$work/tree"
+    xdotool key x # the splash, which has the focus, closes on any key
+    until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
+    xdotool windowactivate --sync "$main"
+    xdotool key Escape
+    expect_exit 0
+}
+
+# The views weston shows, one a line: "TITLE|WIDTH|HEIGHT|X|Y".
+weston_views() {
+    weston-debug scene-graph 2>/dev/null | awk '
+        /role xdg_toplevel/ { match($0, /top-level window .* of /); title = substr($0, RSTART + 18, RLENGTH - 23); next }
+        title != "" && /position:/ { gsub(/[(),]/, " "); print title "|" ($5 - $2) "|" ($6 - $3) "|" $2 "|" $3; title = "" }'
+}
+
+weston_view() { # weston_view TITLE: "WIDTH HEIGHT" of that window, if shown
+    weston_views | awk -F'|' -v t="$1" '$1 == t {print $2, $3; found = 1} END {exit !found}'
+}
+
+# A warp alone may not reach weston's own pointer; a small move after it does.
+click_in_weston() {
+    xdotool mousemove --sync "$(($1 - 1))" "$(($2 - 1))" mousemove_relative --sync 1 1 click 1
+}
+
+weston_gone() {
+    ! weston_view "$1"
+}
+
+translation_is() {
+    [[ "$("$atspi" text Translation)" == "$1" ]]
+}
+
+journey_wayland() {
+    # A native Wayland client under weston, whose seat takes xdotool's keys.
+    local main_title='Vexlor - ACSII Extended Charector Set Translator' size
+    xserver_start || fail "no X server"
+    weston_start || fail "no Wayland compositor"
+    a11y_bus_start || fail "no accessibility bus"
+    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
+    vexlor_pid=$!
+    pids+=("$vexlor_pid")
+    until_ok 10 weston_view "$main_title" || fail "no main window on Wayland"
+    "$atspi" wait "$main_title" || fail "the main window is not in the accessibility tree"
+    xdotool type --delay 20 'Hello, World?'
+    xdotool key Return
+    until_ok 5 translation_is 'Hë||ø¸ Wør|d¿' || fail "Translate gave $("$atspi" text Translation)"
+    xdotool key alt+h
+    until_ok 5 weston_view 'About Vexlor' || fail "Hints/Tips opened no About window"
+    # OK has the focus: Tab to the icon, Space finds the egg, Tab, Space unlocks.
+    xdotool key Tab space Tab space
+    until_ok 5 weston_view 'Vexlor' || fail "Unlock opened no splash"
+    # Exactly its client area, 492 x 283: no title bar, no frame drawn by Qt.
+    size=$(weston_view 'Vexlor')
+    expect_equal "$size" "492 283" "the splash's surface"
+    xdotool key x
+    until_ok 5 weston_gone 'Vexlor' || fail "a key left the splash open"
+    # Weston gives the focus back to no window: click into About first.
+    read -r x y <<<"$(weston_views | awk -F'|' '$1 == "About Vexlor" {print $4 + 60, $5 + 60}')"
+    click_in_weston "$x" "$y"
+    "$atspi" active 'About Vexlor' || fail "a click did not activate About"
+    xdotool key Escape
+    until_ok 5 weston_gone 'About Vexlor' || fail "Esc left About open"
+    read -r x y <<<"$(weston_views | awk -F'|' -v t="$main_title" '$1 == t {print $4 + 60, $5 + 60}')"
+    click_in_weston "$x" "$y"
+    "$atspi" active "$main_title" || fail "a click did not activate the main window"
     xdotool key Escape
     expect_exit 0
 }

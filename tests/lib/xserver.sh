@@ -3,6 +3,8 @@
 # both stopped again on the way out, also when a step fails.
 #   xserver_start [--wm]    sets DISPLAY; needs $work, a scratch folder
 #   xserver_stop            the EXIT trap calls it; safe to call twice
+#   weston_start            a Wayland compositor inside it; sets WAYLAND_DISPLAY
+#   a11y_bus_start          a private session bus with the accessibility bus
 #   until_ok SECONDS CMD…   retries CMD until it succeeds, at most SECONDS
 
 xserver_pids=()
@@ -44,4 +46,39 @@ xserver_stop() {
     for pid in "${xserver_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${xserver_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     xserver_pids=()
+}
+
+# weston_start: a Wayland compositor (weston) in a window of the X server
+# that xserver_start made; its seat takes the X server's keyboard and mouse,
+# so xdotool reaches Wayland clients through it. Sets WAYLAND_DISPLAY.
+weston_start() {
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    # No panel: its launchers would take a stray click. --debug lets
+    # weston-debug list the windows it shows, with their sizes.
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
+    weston --backend=x11-backend.so --socket=wayland-vexlor --width=1024 --height=768 \
+        --config="$work/weston.ini" --debug >"$work/weston.log" 2>&1 &
+    xserver_pids+=($!)
+    if ! until_ok 10 test -S "$XDG_RUNTIME_DIR/wayland-vexlor"; then
+        echo "weston did not start: $(cat "$work/weston.log")" >&2
+        return 1
+    fi
+    export WAYLAND_DISPLAY=wayland-vexlor
+}
+
+# a11y_bus_start: a private D-Bus session with the accessibility (AT-SPI) bus
+# on it, as a desktop with a screen reader has; programs started afterwards
+# expose their widgets there.
+a11y_bus_start() {
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
+        >"$work/dbus.log" 2>&1 &
+    xserver_pids+=($!)
+    until_ok 10 test -s "$work/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+    xserver_pids+=($!)
+    until_ok 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress || { echo "the accessibility bus did not start" >&2; return 1; }
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

@@ -1,6 +1,8 @@
 #include "Accessible.h"
 
+#include "Frame.h"
 #include "Image.h"
+#include "Line.h"
 #include "PictureBox.h"
 
 #include <QAccessibleWidget>
@@ -49,6 +51,11 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (qobject_cast<PictureBox *>(object) || qobject_cast<Image *>(object))
         return new PictureAccessible(static_cast<QWidget *>(object));
+    // A rule and a group, where Qt would say "filler", which screen readers skip.
+    if (qobject_cast<Line *>(object))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+    if (qobject_cast<Frame *>(object))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
 }
 

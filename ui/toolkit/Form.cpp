@@ -70,6 +70,10 @@ Form::Form(const Design &design, QWidget *owner)
         flags |= Qt::WindowTitleHint;
     if (design.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // On Wayland Qt draws the decorations itself, a full title bar for any
+    // window with a border; a window without a title gets none at all there.
+    if (!(flags & Qt::WindowTitleHint) && QGuiApplication::platformName().startsWith(u"wayland"))
+        flags |= Qt::FramelessWindowHint;
     setWindowFlags(flags);
     setWindowTitle(str(design.caption));
     if (!design.accessibleName.isEmpty())
