@@ -42,4 +42,28 @@ shot "$about" about.png
 open_splash
 shot "$about" about-egg.png
 shot "$splash" splash.png
+kill "$vexlor_pid"
+wait "$vexlor_pid" 2>/dev/null || true
+
+# The About window on a dark desktop theme.
+QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark build/ui/vexlor >"$work/vexlor.log" 2>&1 &
+vexlor_pid=$!
+main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
+open_splash
+xdotool windowactivate --sync "$about"
+shot "$about" about-dark.png
+kill "$vexlor_pid"
+wait "$vexlor_pid" 2>/dev/null || true
+
+# The splash panel as a native Wayland client under weston.
+weston_start
+QT_QPA_PLATFORM=wayland build/ui/vexlor >"$work/vexlor.log" 2>&1 &
+vexlor_pid=$!
+until_ok 10 weston_view 'Vexlor - ACSII Extended Charector Set Translator' || fail "no window on Wayland"
+xdotool key alt+h
+until_ok 5 weston_view 'About Vexlor' || fail "no About on Wayland"
+xdotool key Tab space Tab space
+until_ok 5 weston_view 'Vexlor' || fail "no splash on Wayland"
+sleep 0.3 # let the last repaint land
+import -window "$(xwininfo -name "Weston Compositor - screen0" | awk "/Window id/ {print \$4}")" "$out/wayland.png"
 echo "Screenshots written to $out"

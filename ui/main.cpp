@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 
 namespace {
@@ -58,6 +59,19 @@ void watchPlatformStart(QtMsgType type, const QMessageLogContext &context, const
         qtHandler(type, context, message);
 }
 
+// libwayland complains on its own lines before Qt can say anything when
+// the Wayland display is not there; look for its socket first.
+bool waylandSocketThere()
+{
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    std::error_code error;
+    if (display.startsWith(u'/'))
+        return std::filesystem::is_socket(display.toStdString(), error);
+    return !runtime.isEmpty()
+           && std::filesystem::is_socket((runtime + u'/' + display).toStdString(), error);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,6 +83,18 @@ int main(int argc, char *argv[])
                    "a virtual one with `Xvfb :99 &` and `export DISPLAY=:99`.\n",
                    stderr);
         return 1;
+    }
+
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !waylandSocketThere()
+        && (platform.isEmpty() || platform.startsWith(u"wayland"))) {
+        if (platform.isEmpty() && qEnvironmentVariableIsSet("DISPLAY")) {
+            qputenv("QT_QPA_PLATFORM", "xcb"); // what Qt would fall back to anyway
+        } else {
+            std::fprintf(stderr, "vexlor: cannot connect to the Wayland display %s; is the desktop "
+                                 "running?\n", qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY")));
+            return 1;
+        }
     }
 
     qtHandler = qInstallMessageHandler(watchPlatformStart);

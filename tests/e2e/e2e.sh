@@ -198,26 +198,6 @@ journey_screen_reader() {
     expect_exit 0
 }
 
-# The views weston shows, one a line: "TITLE|WIDTH|HEIGHT|X|Y".
-weston_views() {
-    weston-debug scene-graph 2>/dev/null | awk '
-        /role xdg_toplevel/ { match($0, /top-level window .* of /); title = substr($0, RSTART + 18, RLENGTH - 23); next }
-        title != "" && /position:/ { gsub(/[(),]/, " "); print title "|" ($5 - $2) "|" ($6 - $3) "|" $2 "|" $3; title = "" }'
-}
-
-weston_view() { # weston_view TITLE: "WIDTH HEIGHT" of that window, if shown
-    weston_views | awk -F'|' -v t="$1" '$1 == t {print $2, $3; found = 1} END {exit !found}'
-}
-
-# A warp alone may not reach weston's own pointer; a small move after it does.
-click_in_weston() {
-    xdotool mousemove --sync "$(($1 - 1))" "$(($2 - 1))" mousemove_relative --sync 1 1 click 1
-}
-
-weston_gone() {
-    ! weston_view "$1"
-}
-
 translation_is() {
     [[ "$("$atspi" text Translation)" == "$1" ]]
 }
@@ -307,25 +287,29 @@ journey_installed() {
 
 journey_no_display() {
     # ENVIRONMENT | what the one line must say; each ends with exit code 1.
-    local plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms
-    mkdir -p "$work/xcb-only"
-    ln -s "$plugins/libqxcb.so" "$work/xcb-only/"
+    # A copy of the program whose qt.conf shows it only Qt's X11 plugin
+    # stands for a machine without qt6-wayland; a bound socket for a
+    # Wayland display that is there.
+    mkdir -p "$work/bin" "$work/plugins/platforms" "$work/runtime"
+    ln -s /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so "$work/plugins/platforms/"
+    cp "$vexlor" "$work/bin/vexlor"
+    printf '[Paths]\nPlugins=%s\n' "$work/plugins" >"$work/bin/qt.conf"
+    perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' \
+        "$work/runtime/wayland-7"
     local rows=(
-        "|no graphical display found"
-        "DISPLAY=:55|cannot open the X display :55"
-        "WAYLAND_DISPLAY=wayland-77 QT_QPA_PLATFORM_PLUGIN_PATH=$work/xcb-only|apt-get install qt6-wayland"
-        "DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 QT_QPA_PLATFORM_PLUGIN_PATH=$work/xcb-only|apt-get install qt6-wayland; and cannot open the X display :55"
+        "$vexlor||no graphical display found"
+        "$vexlor|DISPLAY=:55|cannot open the X display :55"
+        "$vexlor|WAYLAND_DISPLAY=wayland-77|cannot connect to the Wayland display wayland-77"
+        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77|cannot open the X display :55"
+        "$work/bin/vexlor|WAYLAND_DISPLAY=wayland-7 XDG_RUNTIME_DIR=$work/runtime|apt-get install qt6-wayland"
     )
-    [[ -e $plugins/libqwayland-generic.so ]] \
-        && rows+=("WAYLAND_DISPLAY=wayland-77|cannot connect to the Wayland display wayland-77")
-    local row environment expected code lines
+    local row program environment expected code lines
     for row in "${rows[@]}"; do
-        environment=${row%%|*}
-        expected=${row#*|}
+        IFS='|' read -r program environment expected <<<"$row"
         code=0
         # shellcheck disable=SC2086 # the environment is a list of words
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment "$vexlor" \
-            >"$work/out" 2>"$work/err" || code=$?
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR $environment \
+            "$program" >"$work/out" 2>"$work/err" || code=$?
         expect_equal "$code" 1 "exit code with [$environment]"
         lines=$(grep -c . "$work/err" || true)
         expect_equal "$lines" 1 "lines said with [$environment]: $(cat "$work/err")"

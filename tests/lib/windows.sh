@@ -45,3 +45,24 @@ open_splash() {
     xdotool mousemove $((ax + 152)) $((ay + 220)) click 1
     splash=$(find_window 'Vexlor')
 }
+
+# On Wayland, under weston_start: what weston itself shows.
+# The views weston shows, one a line: "TITLE|WIDTH|HEIGHT|X|Y".
+weston_views() {
+    weston-debug scene-graph 2>/dev/null | awk '
+        /role xdg_toplevel/ { match($0, /top-level window .* of /); title = substr($0, RSTART + 18, RLENGTH - 23); next }
+        title != "" && /position:/ { gsub(/[(),]/, " "); print title "|" ($5 - $2) "|" ($6 - $3) "|" $2 "|" $3; title = "" }'
+}
+
+weston_view() { # weston_view TITLE: "WIDTH HEIGHT" of that window, if shown
+    weston_views | awk -F'|' -v t="$1" '$1 == t {print $2, $3; found = 1} END {exit !found}'
+}
+
+# A warp alone may not reach weston's own pointer; a small move after it does.
+click_in_weston() {
+    xdotool mousemove --sync "$(($1 - 1))" "$(($2 - 1))" mousemove_relative --sync 1 1 click 1
+}
+
+weston_gone() {
+    ! weston_view "$1"
+}
