@@ -137,6 +137,8 @@ void TestColours::textIsReadable()
     QStringList unreadable;
     int measured = 0;
     for (Toolkit::Form *form : loadedForms()) {
+        double lowest = 1e9;
+        QString lowestName;
         for (QWidget *control : form->findChildren<QWidget *>()) {
             const bool hasText =
                 (qobject_cast<QLabel *>(control) && !static_cast<QLabel *>(control)->text().isEmpty())
@@ -147,6 +149,8 @@ void TestColours::textIsReadable()
             const Ink ink = inkOf(control);
             const double ratio = contrast(ink.text, ink.background);
             ++measured;
+            if (ratio < lowest)
+                lowest = ratio, lowestName = control->objectName();
             if (ratio < 4.5)
                 unreadable << QStringLiteral("%1 in %2: %3:1")
                                   .arg(control->objectName(), form->objectName())
@@ -157,6 +161,8 @@ void TestColours::textIsReadable()
                 QVERIFY2(qMax(qMax(qRed(ink.text), qGreen(ink.text)), qBlue(ink.text)) <= 0x10,
                          qPrintable(control->objectName())); // black, but for anti-aliasing
         }
+        qInfo("%s: lowest contrast %.1f:1 (%s)", qPrintable(form->objectName()), lowest,
+              qPrintable(lowestName));
     }
     QCOMPARE(measured, 16); // 7 in the main window, 6 in About, 3 labels on the splash
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
