@@ -239,6 +239,22 @@ journey_wayland() {
     expect_exit 0
 }
 
+journey_wayland_without_seat() {
+    # A compositor with no keyboard or mouse at all: the program still starts
+    # and shows its window, and ends cleanly when asked to.
+    weston_start --headless || fail "no Wayland compositor"
+    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
+    vexlor_pid=$!
+    pids+=("$vexlor_pid")
+    until_ok 10 weston_view 'Vexlor - ACSII Extended Charector Set Translator' \
+        || fail "no main window without a seat"
+    kill -0 "$vexlor_pid" || fail "it did not survive its start"
+    kill -TERM "$vexlor_pid"
+    local code=0
+    wait "$vexlor_pid" || code=$?
+    expect_equal "$code" 143 "exit status after SIGTERM" # not a crash's 134 or 139
+}
+
 journey_close_main_with_others_open() {
     start_x
     start_vexlor

@@ -3,7 +3,8 @@
 # both stopped again on the way out, also when a step fails.
 #   xserver_start [--wm]    sets DISPLAY; needs $work, a scratch folder
 #   xserver_stop            the EXIT trap calls it; safe to call twice
-#   weston_start            a Wayland compositor inside it; sets WAYLAND_DISPLAY
+#   weston_start [--headless]  a Wayland compositor inside it, or one with no
+#                           screen and no input seat; sets WAYLAND_DISPLAY
 #   a11y_bus_start          a private session bus with the accessibility bus
 #   until_ok SECONDS CMD…   retries CMD until it succeeds, at most SECONDS
 
@@ -52,12 +53,14 @@ xserver_stop() {
 # that xserver_start made; its seat takes the X server's keyboard and mouse,
 # so xdotool reaches Wayland clients through it. Sets WAYLAND_DISPLAY.
 weston_start() {
+    local backend=x11-backend.so
+    [[ "${1:-}" == --headless ]] && backend=headless-backend.so # no input seat at all
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     # No panel: its launchers would take a stray click. --debug lets
     # weston-debug list the windows it shows, with their sizes.
     printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
-    weston --backend=x11-backend.so --socket=wayland-vexlor --width=1024 --height=768 \
+    weston --backend="$backend" --socket=wayland-vexlor --width=1024 --height=768 \
         --config="$work/weston.ini" --debug >"$work/weston.log" 2>&1 &
     xserver_pids+=($!)
     if ! until_ok 10 test -S "$XDG_RUNTIME_DIR/wayland-vexlor"; then
