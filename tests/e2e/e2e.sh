@@ -307,7 +307,8 @@ journey_no_display() {
     # stands for a machine without qt6-wayland; a bound socket for a
     # Wayland display that is there.
     mkdir -p "$work/bin" "$work/plugins/platforms" "$work/runtime"
-    ln -s /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqxcb.so "$work/plugins/platforms/"
+    ln -s "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/platforms/libqxcb.so" \
+        "$work/plugins/platforms/"
     cp "$vexlor" "$work/bin/vexlor"
     printf '[Paths]\nPlugins=%s\n' "$work/plugins" >"$work/bin/qt.conf"
     perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' \
