@@ -419,19 +419,25 @@ void TestForm1::caretStandsStillOnLongText()
     QCOMPARE(hints->cursorFlashTime(), flashTime); // short text: blinks as usual
 
     QApplication::clipboard()->setText(QString(200'000, u'x'));
-    QTest::keyClick(txtMulti, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), txtMulti);
     QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(txtMulti, Qt::Key_Return);
     QVERIFY(txtDisplay->hasFocus());
     QCOMPARE(hints->cursorFlashTime(), 0);
 
-    // Still, the caret is there where the user types: the box looks
-    // different with the focus than without.
-    const QImage focused = txtDisplay->grab().toImage();
+    // Still, the caret is drawn where the user types: one step left among
+    // the x's changes nothing on screen but the caret. And it stays drawn,
+    // past the half of a usual blink.
+    const QImage atEnd = txtDisplay->grab().toImage();
+    QTest::keyClick(txtDisplay, Qt::Key_Left);
+    const QImage stepLeft = txtDisplay->grab().toImage();
+    QVERIFY2(stepLeft != atEnd, "no caret to be seen");
+    QTest::qWait(flashTime / 2 + 100);
+    QCOMPARE(txtDisplay->grab().toImage(), stepLeft);
+
     QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(hints->cursorFlashTime(), flashTime); // the others blink again
-    QVERIFY(txtDisplay->grab().toImage() != focused);
 }
 
 void TestForm1::busyCursorWhileLongWork_data()

@@ -129,7 +129,9 @@ void TestToolkit::exactText()
 
 void TestToolkit::breaksSurviveEditing()
 {
-    box->insert(QStringLiteral("one\r\ntwo\rthree"));
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("one\r\ntwo\rthree"));
+    pasteWithKeys(box, data);
     // Join two lines, type, undo both, redo: each break keeps its characters.
     QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Down);
