@@ -1,11 +1,15 @@
-// Processor time Vexlor uses at rest: the main window with a long
-// translation in the output box and the focus in it, nobody touching
-// anything. Prints the share of one core over the measured span.
+// Processor time Vexlor uses at rest: the main window with a long text in
+// one box and the focus in it, nobody touching anything. For the input, the
+// text is pasted as one line, as a user leaves it before pressing Enter;
+// for the output, it is that text's translation, reached with Enter.
+// Prints the share of one core over the measured span.
 //   bench_idle SECONDS SIZE...
+// Exits 1 when the window never came up, so a smoke run can fail.
 
 #include "Form1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +28,19 @@ double cpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The share of a core used over that many seconds of a plain event loop
+// (QTest::qWait polls, and would be measured too).
+double restingShare(int seconds)
+{
+    const double before = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop rest;
+    QTimer::singleShot(seconds * 1000, &rest, &QEventLoop::quit);
+    rest.exec();
+    return (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 } // namespace
@@ -37,31 +55,30 @@ int main(int argc, char *argv[])
     const int seconds = std::atoi(argv[1]);
     for (int arg = 2; arg < argc; ++arg) {
         const qsizetype size = std::atoll(argv[arg]);
-        auto *form = Toolkit::Show<Form1>(nullptr);
-        if (!QTest::qWaitForWindowActive(form))
-            std::fputs("warning: the window never became active\n", stderr);
-        auto *txtDisplay = form->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
         QString text;
         while (text.size() < size)
-            text += QStringLiteral("H\u00EB||\u00F8\u00B8 W\u00F8r|d\u00BF ");
+            text += QStringLiteral("Hello, World? ");
         text.truncate(size);
-        txtDisplay->setFocus();
-        txtDisplay->insert(text);
-        QTest::qWait(1000); // let the insert and its first paints settle
 
-        const double before = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        // A plain event loop: QTest::qWait polls, and would be measured too.
-        QEventLoop rest;
-        QTimer::singleShot(seconds * 1000, &rest, &QEventLoop::quit);
-        rest.exec();
-        const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
-        std::printf("%lld characters: %.1f %% of a core at rest\n", static_cast<long long>(size),
-                    share * 100.0);
-        std::fflush(stdout);
-        Toolkit::Unload(form);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char *box : {"input", "output"}) {
+            auto *form = Toolkit::Show<Form1>(nullptr);
+            if (!QTest::qWaitForWindowActive(form)) {
+                std::fputs("error: the main window never became active\n", stderr);
+                return 1;
+            }
+            QWidget *txtMulti = form->findChild<QWidget *>(QStringLiteral("txtMulti"));
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+            if (box == std::string_view("output"))
+                QTest::keyClick(txtMulti, Qt::Key_Return); // the focus goes to the output
+            QTest::qWait(1000); // let the paste and its first paints settle
+
+            std::printf("%-6s %8lld characters: %.1f %% of a core at rest\n", box,
+                        static_cast<long long>(size), restingShare(seconds) * 100.0);
+            std::fflush(stdout);
+            Toolkit::Unload(form);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     return 0;
 }

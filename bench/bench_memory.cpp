@@ -32,14 +32,20 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 300;
     auto *main = Toolkit::Show<Form1>(nullptr);
-    [[maybe_unused]] const bool shown = QTest::qWaitForWindowExposed(main);
+    if (!QTest::qWaitForWindowExposed(main)) {
+        std::fputs("error: the main window was never shown\n", stderr);
+        return 1;
+    }
     auto *hints = main->findChild<QPushButton *>(QStringLiteral("Command2"));
 
     double afterTen = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         hints->click();
         auto *about = Toolkit::loaded<frmAbout>();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(about);
+        if (!about || !QTest::qWaitForWindowExposed(about)) {
+            std::fprintf(stderr, "error: About was not shown in cycle %d\n", cycle);
+            return 1;
+        }
         Toolkit::Unload(about);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();

@@ -72,5 +72,5 @@ int main(int argc, char **argv)
         }
     }
 
-    runBenchmarks(args);
+    return runBenchmarks(args);
 }

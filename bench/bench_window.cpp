@@ -42,7 +42,7 @@ struct Window {
         , txtDisplay(form->findChild<QLineEdit *>(QStringLiteral("txtDisplay")))
         , translate(form->findChild<QPushButton *>(QStringLiteral("Command1")))
     {
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(form);
+        benchCheck(QTest::qWaitForWindowExposed(form), "the main window was never shown");
     }
     ~Window()
     {
@@ -162,5 +162,5 @@ int main(int argc, char **argv)
             bench->Iterations(1);
     }
 
-    runBenchmarks(args);
+    return runBenchmarks(args);
 }

@@ -63,9 +63,9 @@ awk -F, 'NR == 1 {for (i = 1; i <= NF; ++i) {name = $i; gsub(/"/, "", name); col
                     $col["last_ms"] / $col["first_ms"], lost ? "LOST" : "all kept"
          }' "$work/repeated.csv"
 
-echo "== At rest, the focus in an output box holding a long translation (10 s each)"
+echo "== At rest, the focus in a box holding a long text, one line (10 s each)"
 "$bin/bench_idle" 10 0 100000 1000000 2>/dev/null | sed 's/^/   /'
-echo "   goal: at most 1 % of a core at 1000000"
+echo "   goal: at most 1 % of a core in either box, at any size"
 
 echo "== Long use: the About window opened and closed 300 times"
 "$bin/bench_memory" 300 2>/dev/null | sed 's/^/   /'
