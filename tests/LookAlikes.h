@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
+#ifdef QT_CORE_LIB
+#include <QString>
+#endif
+
 namespace expected {
 
 inline constexpr std::u16string_view keys = u"aceilnopquxyABCDEILNOUY?,";
@@ -20,5 +24,16 @@ constexpr char16_t lookAlike(char16_t unit)
     const std::size_t at = keys.find(unit);
     return at == std::u16string_view::npos ? unit : lookAlikes[at];
 }
+
+#ifdef QT_CORE_LIB
+// A whole text as it must come out, unit by unit.
+inline QString translatedByHand(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        c = QChar(lookAlike(c.unicode()));
+    return out;
+}
+#endif
 
 } // namespace expected

@@ -3,8 +3,11 @@
 // Helpers shared by the window suites: finding what the user would see.
 
 #include "Form.h"
+#include "Image.h"
+#include "TextFit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,4 +42,98 @@ inline bool unloaded(const Toolkit::Form *form)
 inline QPushButton *button(QWidget *window, const char *name)
 {
     return window->findChild<QPushButton *>(QLatin1StringView(name));
+}
+
+// A click as the user makes it: through the window at that point, so Qt
+// hit-tests it, finds whatever is on top there and applies modality.
+inline void clickAt(QWidget *window, QPoint at, bool twice = false)
+{
+    if (twice)
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// The middle of a control, or a point in it, clicked through its window.
+inline void clickOn(QWidget *control, bool twice = false, QPoint at = {-1, -1})
+{
+    QWidget *window = control->window();
+    const QPoint local = at.x() < 0 ? control->rect().center() : at;
+    clickAt(window, control->mapTo(window, local), twice);
+}
+
+// The user's road to About and its egg, each step through the windows.
+template <class About, class Main>
+About *openAbout(Main *main)
+{
+    clickOn(main->template findChild<QPushButton *>(QStringLiteral("Command2")));
+    About *about = Toolkit::loaded<About>();
+    if (about && !QTest::qWaitForWindowActive(about))
+        return nullptr;
+    return about;
+}
+
+inline void findEgg(QWidget *about)
+{
+    clickOn(about->findChild<QWidget *>(QStringLiteral("picIcon")), true);
+}
+
+template <class Splash>
+Splash *unlock(QWidget *about)
+{
+    clickOn(button(about, "Command1"));
+    Splash *splash = Toolkit::loaded<Splash>();
+    if (splash && !QTest::qWaitForWindowActive(splash))
+        return nullptr;
+    return splash;
+}
+
+// A window's controls where the design puts them, in twips, converted
+// here on its own (15 twips to a pixel at 96 dpi) rather than by the
+// program's conversion. Auto-sized controls are checked at their corner.
+struct Placed {
+    const char *name;
+    QRect twips;
+    bool autoSize = false;
+};
+
+// What the user would see wrong: a control away from its designed place,
+// sticking out of its window or frame, hiding a button or box under
+// another, or text cut off.
+inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design)
+{
+    QStringList problems;
+    for (const Placed &placed : design) {
+        auto *control = window->findChild<QWidget *>(QLatin1StringView(placed.name));
+        if (!control) {
+            problems << QStringLiteral("%1 missing").arg(QLatin1StringView(placed.name));
+            continue;
+        }
+        const QRect px(placed.twips.x() / 15, placed.twips.y() / 15, placed.twips.width() / 15,
+                       placed.twips.height() / 15);
+        const QRect is = control->geometry();
+        if (placed.autoSize ? is.topLeft() != px.topLeft() : is != px)
+            problems << QStringLiteral("%1 at %2,%3 %4x%5, designed at %6,%7 %8x%9")
+                            .arg(QLatin1StringView(placed.name))
+                            .arg(is.x()).arg(is.y()).arg(is.width()).arg(is.height())
+                            .arg(px.x()).arg(px.y()).arg(px.width()).arg(px.height());
+        if (!control->parentWidget()->rect().contains(is))
+            problems << QStringLiteral("%1 sticks out of %2")
+                            .arg(QLatin1StringView(placed.name), control->parentWidget()->objectName());
+    }
+    // Buttons, boxes, pictures and frames side by side must not cover each
+    // other; labels, lines and images are drawn behind them by design.
+    QList<QWidget *> windowed;
+    for (const Placed &placed : design)
+        if (auto *w = window->findChild<QWidget *>(QLatin1StringView(placed.name));
+            w && !qobject_cast<QLabel *>(w) && !qobject_cast<Toolkit::Image *>(w))
+            windowed << w;
+    for (qsizetype i = 0; i < windowed.size(); ++i)
+        for (qsizetype j = i + 1; j < windowed.size(); ++j)
+            if (windowed[i]->parentWidget() == windowed[j]->parentWidget()
+                && windowed[i]->geometry().intersects(windowed[j]->geometry()))
+                problems << QStringLiteral("%1 overlaps %2")
+                                .arg(windowed[i]->objectName(), windowed[j]->objectName());
+    problems << textOverflows(window);
+    return problems;
 }

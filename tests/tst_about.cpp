@@ -19,10 +19,9 @@ private slots:
     void init();
     void cleanup();
 
-    void design_data();
-    void design();
+    void layout();
+    void tooltips();
     void plainState();
-    void textFits();
     void eggFound();
     void hintsTipsAgainKeepsState();
     void reopeningStartsPlain();
@@ -33,10 +32,7 @@ private slots:
     void eggThroughScreenReaderActions();
 
 private:
-    void findEgg()
-    {
-        QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
-    }
+    void findEgg() { ::findEgg(about); }
 
     QPointer<Form1> main;
     QPointer<frmAbout> about;
@@ -46,10 +42,8 @@ void TestAbout::init()
 {
     main = Toolkit::Show<Form1>(nullptr);
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
-    about = loaded<frmAbout>();
-    QVERIFY2(about, "Hints/Tips opened no About window");
-    QVERIFY(QTest::qWaitForWindowActive(about));
+    about = openAbout<frmAbout>(main.data());
+    QVERIFY2(about, "Hints/Tips opened no active About window");
 }
 
 void TestAbout::cleanup()
@@ -60,30 +54,29 @@ void TestAbout::cleanup()
     QVERIFY2(loadedForms().isEmpty(), "a window outlived its test");
 }
 
-void TestAbout::design_data()
+void TestAbout::layout()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // pixels at 96 dpi
-
-    QTest::newRow("Command1") << QStringLiteral("Command1") << QRect(104, 208, 97, 25);
-    QTest::newRow("picIcon") << QStringLiteral("picIcon") << QRect(16, 16, 36, 36);
-    QTest::newRow("cmdOK") << QStringLiteral("cmdOK") << QRect(291, 208, 84, 23);
-    QTest::newRow("lblDescription") << QStringLiteral("lblDescription") << QRect(70, 75, 259, 94);
-    QTest::newRow("lblTitle") << QStringLiteral("lblTitle") << QRect(70, 16, 259, 32);
-    QTest::newRow("lblVersion") << QStringLiteral("lblVersion") << QRect(70, 52, 259, 15);
-    QTest::newRow("lblDisclaimer") << QStringLiteral("lblDisclaimer") << QRect(25, 183, 258, 55);
+    findEgg(); // the longest text and every control shown
+    const QStringList problems = layoutProblems(about, {
+        {"Command1", {1560, 3120, 1455, 375}},
+        {"picIcon", {240, 240, 540, 540}},
+        {"cmdOK", {4365, 3120, 1260, 345}},
+        {"lblDescription", {1050, 1125, 3885, 1410}},
+        {"lblTitle", {1050, 240, 3885, 480}},
+        {"lblVersion", {1050, 780, 3885, 225}},
+        {"lblDisclaimer", {375, 2745, 3870, 825}},
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
-void TestAbout::design()
+void TestAbout::tooltips()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-
-    auto *control = about->findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name + QStringLiteral(" missing")));
-    QCOMPARE(control->geometry(), geometry);
     // Only the icon has a tooltip.
-    QCOMPARE(control->toolTip().isEmpty(), name != u"picIcon");
+    for (QWidget *control : about->findChildren<QWidget *>())
+        if (!control->objectName().startsWith(u"qt_"))
+            QCOMPARE(control->toolTip().isEmpty(), control->objectName() != u"picIcon");
+    QCOMPARE(about->findChild<QWidget *>(QStringLiteral("picIcon"))->toolTip(),
+             QStringLiteral("This is also a picture"));
 }
 
 void TestAbout::plainState()
@@ -117,13 +110,6 @@ void TestAbout::plainState()
     QCOMPARE(lines[1]->property("Index").toInt(), 0);
 }
 
-void TestAbout::textFits()
-{
-    findEgg();
-    const QStringList overflows = textOverflows(about);
-    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
-}
-
 void TestAbout::eggFound()
 {
     auto *disclaimer = about->findChild<QLabel *>(QStringLiteral("lblDisclaimer"));
@@ -148,7 +134,7 @@ void TestAbout::hintsTipsAgainKeepsState()
     main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClick(main->windowHandle(), Qt::Key_H, Qt::AltModifier);
-    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
+    clickOn(button(main, "Command2"));
     QTRY_COMPARE(hintsTips.count(), 2); // Alt+H's click comes after a short animation
     QCOMPARE(loadedCount<frmAbout>(), 1);
     QCOMPARE(loaded<frmAbout>(), about.data());
@@ -158,12 +144,13 @@ void TestAbout::hintsTipsAgainKeepsState()
 void TestAbout::reopeningStartsPlain()
 {
     findEgg();
-    QTest::mouseClick(button(about, "cmdOK"), Qt::LeftButton);
-    QVERIFY(!about->isVisible());
+    clickOn(button(about, "cmdOK"));
+    QVERIFY(unloaded(about));
     QTRY_VERIFY(!about);
 
-    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
-    about = loaded<frmAbout>();
+    main->activateWindow(); // the user clicks the main window
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    about = openAbout<frmAbout>(main.data());
     QVERIFY(about);
     QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblDisclaimer"))->text(), QString());
     QVERIFY(!button(about, "Command1")->isVisible());
@@ -209,11 +196,14 @@ void TestAbout::keys()
 
 void TestAbout::mainStaysUsable()
 {
-    auto *txtMulti = main->findChild<Toolkit::TextBox *>(QStringLiteral("txtMulti"));
+    // The user clicks into the main window's input and types there, through
+    // the window system, which would refuse the keys if About were modal.
     main->activateWindow();
-    txtMulti->setFocus();
-    QTest::keyClicks(txtMulti, QStringLiteral("abc"));
-    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    clickOn(main->findChild<QWidget *>(QStringLiteral("txtMulti")));
+    for (char key : {'a', 'b', 'c'})
+        QTest::keyClick(main->windowHandle(), key);
+    QTest::keyClick(main->windowHandle(), Qt::Key_Return);
     QCOMPARE(main->findChild<QLineEdit *>(QStringLiteral("txtDisplay"))->text(),
              QString::fromUtf16(u"\u00E2b\u00A2"));
     QVERIFY(about->isVisible());

@@ -34,27 +34,33 @@ double contrast(QRgb a, QRgb b)
 }
 
 struct Ink {
-    QRgb background; // the commonest colour
-    QRgb text;       // the colour that stands out most from it
+    QRgb background;
+    QRgb text;
 };
 
+// The control drawn twice, with its text and with its text colours made
+// transparent: the pixels that differ are the text's own, and the first
+// picture has the text's colour there, the second what lies behind it.
+// A caret, focus frame or selection does not change between the two.
 Ink inkOf(QWidget *widget)
 {
-    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    std::map<QRgb, int> counts;
-    // The inside only: frames and bevels are not text.
-    for (int y = 3; y < shot.height() - 3; ++y)
-        for (int x = 3; x < shot.width() - 3; ++x)
-            ++counts[shot.pixel(x, y)];
+    const QPalette original = widget->palette();
+    const QImage with = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPalette noText = original;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            noText.setColor(group, role, Qt::transparent);
+    widget->setPalette(noText);
+    const QImage without = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    widget->setPalette(original);
+
     Ink ink{};
-    int most = 0;
-    for (const auto &[colour, count] : counts)
-        if (count > most)
-            most = count, ink.background = colour;
     double best = 0;
-    for (const auto &[colour, count] : counts)
-        if (const double c = contrast(colour, ink.background); c > best)
-            best = c, ink.text = colour;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (const QRgb text = with.pixel(x, y), behind = without.pixel(x, y); text != behind)
+                if (const double c = contrast(text, behind); c > best)
+                    best = c, ink = {behind, text};
     return ink;
 }
 
@@ -123,12 +129,10 @@ void TestColours::textIsReadable()
     QVERIFY(QTest::qWaitForWindowActive(main));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hello, World?"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
-    auto *about = loaded<frmAbout>();
+    auto *about = openAbout<frmAbout>(main);
     QVERIFY(about);
-    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
-    QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
-    QVERIFY(loaded<frmSplash>());
+    findEgg(about);
+    QVERIFY(unlock<frmSplash>(about));
     if (scheme == Scheme::DarkAfterOpening) {
         QApplication::setPalette(darkPalette()); // the desktop's theme changes
         QTRY_COMPARE(about->palette().color(QPalette::Window), darkPalette().color(QPalette::Window));

@@ -1,11 +1,11 @@
 #include "Form1.h"
-#include "TextFit.h"
 #include "HostileText.h"
+#include "LookAlikes.h"
 #include "PictureBox.h"
-#include "TranslateQt.h"
 #include "Windows.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,17 +14,19 @@
 
 using Toolkit::TextBox;
 
+using expected::translatedByHand;
+
 namespace {
 
-QString translated(const QString &text)
+void setClipboard(const QString &text)
 {
-    return vexlor::TranslateText(text);
+    // What another program put there; the boxes are reached only by keys.
+    QApplication::clipboard()->setText(text);
 }
 
-void paste(TextBox *box, const QString &text)
+QImage shot(QWidget *widget)
 {
-    QApplication::clipboard()->setText(text);
-    box->paste();
+    return widget->grab().toImage();
 }
 
 } // namespace
@@ -37,10 +39,10 @@ private slots:
     void init();
     void cleanup();
 
-    void design_data();
-    void design();
+    void captions_data();
+    void captions();
+    void layout();
     void window();
-    void textFits();
 
     void translate_data();
     void translate();
@@ -50,6 +52,7 @@ private slots:
     void exactText_data();
     void exactText();
     void largeInputArrivesWhole();
+    void caretStandsStillOnLongText_data();
     void caretStandsStillOnLongText();
     void busyCursorWhileLongWork_data();
     void busyCursorWhileLongWork();
@@ -85,42 +88,56 @@ void TestForm1::cleanup()
     QVERIFY2(loadedForms().isEmpty(), "a window outlived its test");
 }
 
-void TestForm1::design_data()
+void TestForm1::captions_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // pixels at 96 dpi
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("toolTip");
 
-    auto row = [](const char *name, QRect geometry, const char *text, const char *toolTip) {
-        QTest::newRow(name) << QString::fromLatin1(name) << geometry << QString::fromLatin1(text)
+    auto row = [](const char *name, const char *text, const char *toolTip) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
                             << QString::fromLatin1(toolTip);
     };
-    row("Command2", {200, 128, 73, 33}, "&Hints/Tips", "Get help here, stupid");
-    row("Picture1", {336, 8, 36, 36}, "", "Duh, it's a picture");
-    row("Command1", {8, 128, 81, 33}, "&Translate", "Press this, dumbass");
-    row("txtMulti", {8, 32, 313, 25}, "", "type stuff here, idiot");
-    row("txtDisplay", {8, 88, 313, 25}, "", "this is where you copy from, brainiac");
-    row("cmdClose", {104, 128, 81, 33}, "&Close", "don't press this");
-    row("Label2", {8, 72, 97, 17}, "Translation", "Don't point to me");
-    row("Label1", {8, 16, 113, 17}, "To Translate", "this isn't important");
+    row("Command2", "&Hints/Tips", "Get help here, stupid");
+    row("Picture1", "", "Duh, it's a picture");
+    row("Command1", "&Translate", "Press this, dumbass");
+    row("txtMulti", "", "type stuff here, idiot");
+    row("txtDisplay", "", "this is where you copy from, brainiac");
+    row("cmdClose", "&Close", "don't press this");
+    row("Label2", "Translation", "Don't point to me");
+    row("Label1", "To Translate", "this isn't important");
 }
 
-void TestForm1::design()
+void TestForm1::captions()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
     QFETCH(QString, toolTip);
 
     auto *control = form->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name + QStringLiteral(" missing")));
-    QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isVisible());
     QCOMPARE(control->property("text").toString(), text);
     QCOMPARE(control->toolTip(), toolTip);
     // Screen readers read the tooltip as the control's description.
     QCOMPARE(control->accessibleDescription(), toolTip);
+}
+
+void TestForm1::layout()
+{
+    const QStringList problems = layoutProblems(form, {
+        {"Command2", {3000, 1920, 1095, 495}},
+        {"Picture1", {5040, 120, 540, 540}},
+        {"Command1", {120, 1920, 1215, 495}},
+        {"txtMulti", {120, 480, 4695, 375}},
+        {"txtDisplay", {120, 1320, 4695, 375}},
+        {"cmdClose", {1560, 1920, 1215, 495}},
+        {"Label2", {120, 1080, 1455, 255}},
+        {"Label1", {120, 240, 1695, 255}},
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    // The boxes were measured with this font; a fallback would not fit them.
+    QCOMPARE(QFontInfo(txtMulti->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 void TestForm1::window()
@@ -140,14 +157,6 @@ void TestForm1::window()
     QCOMPARE(txtDisplay->accessibleName(), QStringLiteral("Translation"));
     QVERIFY(txtMulti->text().isEmpty());
     QVERIFY(txtDisplay->text().isEmpty());
-}
-
-void TestForm1::textFits()
-{
-    const QStringList overflows = textOverflows(form);
-    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
-    // The boxes were measured with this font; a fallback would not fit them.
-    QCOMPARE(QFontInfo(txtMulti->font()).family(), QStringLiteral("Liberation Sans"));
 }
 
 enum class Trigger { EnterInInput, Click, AltT };
@@ -197,11 +206,20 @@ void TestForm1::translate()
     QFETCH(QString, expected);
     QFETCH(int, caret);
 
-    txtDisplay->setText(output);
-    txtDisplay->setSelection(selStart, selLength);
-    if (!selLength)
-        txtDisplay->setCursorPosition(selStart);
-    txtMulti->setFocus();
+    // The output's text, caret and selection made as a user makes them:
+    // Tab into it, type, place the caret, select with Shift.
+    if (!output.isEmpty()) {
+        QTest::keyClick(txtMulti, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), txtDisplay);
+        QTest::keyClicks(txtDisplay, output);
+        QTest::keyClick(txtDisplay, Qt::Key_Home);
+        for (int i = 0; i < selStart; ++i)
+            QTest::keyClick(txtDisplay, Qt::Key_Right);
+        for (int i = 0; i < selLength; ++i)
+            QTest::keyClick(txtDisplay, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
     QTest::keyClicks(txtMulti, input);
 
     switch (trigger) {
@@ -209,7 +227,7 @@ void TestForm1::translate()
         QTest::keyClick(txtMulti, Qt::Key_Return);
         break;
     case Trigger::Click:
-        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        clickOn(button(form, "Command1"));
         break;
     case Trigger::AltT:
         QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
@@ -223,9 +241,11 @@ void TestForm1::translate()
     QVERIFY(txtDisplay->hasFocus());
     QCOMPARE(txtMulti->text(), input); // the input is never cleared
 
-    // Again: a second copy lands after the first.
+    // Again, Enter with the focus in the output: a second copy lands at the
+    // caret, right after the first.
     QTest::keyClick(txtDisplay, Qt::Key_Return);
-    QCOMPARE(txtDisplay->text().size(), expected.size() + input.size());
+    QCOMPARE(txtDisplay->text(), expected.left(caret) + translatedByHand(input) + expected.mid(caret));
+    QCOMPARE(txtDisplay->cursorPosition(), caret + input.size());
 }
 
 enum class FocusMove { ShiftTab, ClickInput, Tab };
@@ -303,7 +323,7 @@ void TestForm1::selectionSurvivesFocusMoves()
         QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
         break;
     case FocusMove::ClickInput:
-        QTest::mouseClick(txtMulti->viewport(), Qt::LeftButton);
+        clickOn(txtMulti);
         break;
     case FocusMove::Tab:
         QTest::keyClick(txtDisplay, Qt::Key_Tab);
@@ -316,14 +336,22 @@ void TestForm1::selectionSurvivesFocusMoves()
     QCOMPARE(txtDisplay->selectedText(), selected);
     QCOMPARE(txtDisplay->cursorPosition(), caret);
     if (!selected.isEmpty()) {
-        // Still painted in the selection colours.
-        const QImage shot = txtDisplay->grab().toImage();
-        const QRgb highlight = txtDisplay->palette().color(QPalette::Highlight).rgb();
-        bool painted = false;
-        for (int y = 0; y < shot.height() && !painted; ++y)
-            for (int x = 0; x < shot.width() && !painted; ++x)
-                painted = shot.pixel(x, y) == highlight;
-        QVERIFY2(painted, "the kept selection is not drawn as selected");
+        // Still painted as selected, but unlike a focused box's selection,
+        // so the user can tell which box Ctrl+C copies from.
+        const QImage picture = shot(txtDisplay);
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ++counts[picture.pixel(x, y)];
+        QList<std::pair<int, QRgb>> byCount;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            byCount.append({it.value(), it.key()});
+        std::ranges::sort(byCount, std::greater<>());
+        const QRgb focused = form->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        QVERIFY2(byCount.size() > 1 && byCount[1].first >= 50,
+                 "the kept selection is not drawn as selected");
+        QVERIFY2(!counts.contains(focused), "the kept selection looks like a focused one");
+
     }
 
     if (move != FocusMove::Tab) {
@@ -345,7 +373,7 @@ void TestForm1::selectionSurvivesFocusMoves()
         QTest::keyClick(txtMulti, Qt::Key_Return);
         break;
     case Trigger::Click:
-        QTest::mouseClick(translate, Qt::LeftButton);
+        clickOn(translate);
         break;
     case Trigger::AltT:
         QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
@@ -364,7 +392,7 @@ void TestForm1::ctrlEnterStartsNewLine()
     QVERIFY(txtDisplay->text().isEmpty());
 
     QTest::keyClick(txtMulti, Qt::Key_Enter); // the keypad's Enter too
-    QCOMPARE(txtDisplay->text(), translated(QStringLiteral("line one\nline two")));
+    QCOMPARE(txtDisplay->text(), QString::fromUtf16(u"|\u00EC\u00F1\u00EB \u00F8\u00F1\u00EB\n|\u00EC\u00F1\u00EB tw\u00F8"));
 }
 
 void TestForm1::exactText_data()
@@ -376,19 +404,22 @@ void TestForm1::exactText()
 {
     QFETCH(QString, text);
 
-    paste(txtMulti, text);
+    setClipboard(text);
+    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(txtMulti->text(), text);
     QTest::keyClick(txtMulti, Qt::Key_Return);
-    QCOMPARE(txtDisplay->text(), translated(text));
+    QCOMPARE(txtDisplay->text(), translatedByHand(text));
     QCOMPARE(txtMulti->text(), text);
 
     // Copying out of either box gives back exactly what it holds.
-    txtMulti->selectAll();
-    txtMulti->copy();
+    QTest::keyClick(txtDisplay, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(txtDisplay, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), translatedByHand(text));
+    QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
+    QTest::keyClick(txtMulti, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(txtMulti, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), text);
-    txtDisplay->selectAll();
-    txtDisplay->copy();
-    QCOMPARE(QApplication::clipboard()->text(), translated(text));
 }
 
 void TestForm1::largeInputArrivesWhole()
@@ -400,82 +431,167 @@ void TestForm1::largeInputArrivesWhole()
         text += unit;
     text.truncate(1'000'000);
 
-    paste(txtMulti, text);
+    setClipboard(text);
+    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(txtMulti, Qt::Key_Return);
     QCOMPARE(txtDisplay->text().size(), text.size());
-    QVERIFY(txtDisplay->text() == translated(text));
+    QVERIFY(txtDisplay->text() == translatedByHand(text));
     QVERIFY(txtMulti->text() == text);
 }
 
+enum class LongText { PastedIntoInput, TranslatedIntoOutput, PastedIntoOutput };
+
+void TestForm1::caretStandsStillOnLongText_data()
+{
+    QTest::addColumn<LongText>("how");
+
+    QTest::newRow("input, pasted") << LongText::PastedIntoInput;
+    QTest::newRow("output, translated") << LongText::TranslatedIntoOutput;
+    QTest::newRow("output, pasted") << LongText::PastedIntoOutput;
+}
+
+// A blinking caret repaints its box, and on a long line that costs a core
+// at rest; so from a length on the caret stands still, yet is drawn.
 void TestForm1::caretStandsStillOnLongText()
 {
-    // A blinking caret repaints the box, and a long line costs a core.
-    QStyleHints *hints = QGuiApplication::styleHints();
-    const int flashTime = hints->cursorFlashTime();
-    QVERIFY(flashTime > 0);
+    QFETCH(LongText, how);
 
-    QTest::keyClicks(txtMulti, QStringLiteral("short"));
-    QTest::keyClick(txtMulti, Qt::Key_Return);
-    QCOMPARE(hints->cursorFlashTime(), flashTime); // short text: blinks as usual
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime(); // the desktop's
+    QVERIFY(blink > 0);
+    // Pictures of the box over one and a half blinks, one every 50 ms.
+    auto pictures = [blink](QWidget *box) {
+        QSet<QByteArray> seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < blink * 3 / 2) {
+            const QImage picture = shot(box);
+            seen.insert(QByteArray(reinterpret_cast<const char *>(picture.constBits()),
+                                   picture.sizeInBytes()));
+            QTest::qWait(50);
+        }
+        return seen.size();
+    };
 
-    QApplication::clipboard()->setText(QString(200'000, u'x'));
-    QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), txtMulti);
-    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(txtMulti, Qt::Key_Return);
-    QVERIFY(txtDisplay->hasFocus());
-    QCOMPARE(hints->cursorFlashTime(), 0);
+    QSignalSpy blinkSet(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged);
+    setClipboard(QString(200'000, u'x'));
+    if (how == LongText::PastedIntoOutput)
+        QTest::keyClick(txtMulti, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    if (how == LongText::TranslatedIntoOutput)
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+    QWidget *box = how == LongText::PastedIntoInput ? static_cast<QWidget *>(txtMulti) : txtDisplay;
+    QCOMPARE(QApplication::focusWidget(), box);
 
-    // Still, the caret is drawn where the user types: one step left among
-    // the x's changes nothing on screen but the caret. And it stays drawn,
-    // past the half of a usual blink.
-    const QImage atEnd = txtDisplay->grab().toImage();
-    QTest::keyClick(txtDisplay, Qt::Key_Left);
-    const QImage stepLeft = txtDisplay->grab().toImage();
-    QVERIFY2(stepLeft != atEnd, "no caret to be seen");
-    QTest::qWait(flashTime / 2 + 100);
-    QCOMPARE(txtDisplay->grab().toImage(), stepLeft);
+    // The caret is drawn where the user types: one step left among the
+    // x's changes nothing on screen but the caret.
+    const QImage atEnd = shot(box);
+    QTest::keyClick(box, Qt::Key_Left);
+    QVERIFY2(shot(box) != atEnd, "no caret to be seen");
+    QCOMPARE(pictures(box), 1);
 
-    QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(hints->cursorFlashTime(), flashTime); // the others blink again
+    // Emptied, the same box blinks again, at the desktop's own rate.
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QVERIFY(pictures(box) > 1);
+    QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), blink);
+    // Handed back as "no value of the program's own" (-1), not as a copy of
+    // the desktop's: a later change on the desktop must still reach us.
+    QVERIFY(!blinkSet.isEmpty());
+    QCOMPARE(blinkSet.last().value(0).toInt(), -1);
 }
+
+enum class Work { PasteIntoInput, Translate, EndInOutput, UndoInOutput, PasteIntoOutput };
 
 void TestForm1::busyCursorWhileLongWork_data()
 {
-    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("input");  // characters pasted into the input first
+    QTest::addColumn<int>("output"); // characters pasted into the output first
+    QTest::addColumn<Work>("work");
+    QTest::addColumn<int>("pasted"); // what the work pastes, if it pastes
     QTest::addColumn<bool>("busy");
 
-    QTest::newRow("a message: no flicker") << 200 << false;
-    QTest::newRow("150,000 characters: wait cursor") << 150'000 << true;
+    QTest::newRow("a message pasted: no flicker") << 0 << 0 << Work::PasteIntoInput << 200 << false;
+    QTest::newRow("150,000 pasted into the input") << 0 << 0 << Work::PasteIntoInput << 150'000 << true;
+    QTest::newRow("a message translated") << 200 << 0 << Work::Translate << 0 << false;
+    QTest::newRow("150,000 translated") << 150'000 << 0 << Work::Translate << 0 << true;
+    QTest::newRow("a message translated into a long output")
+        << 20 << 150'000 << Work::Translate << 0 << true;
+    QTest::newRow("End in a short output") << 0 << 200 << Work::EndInOutput << 0 << false;
+    QTest::newRow("End in a long output") << 0 << 150'000 << Work::EndInOutput << 0 << true;
+    QTest::newRow("Ctrl+Z in a long output") << 0 << 150'000 << Work::UndoInOutput << 0 << true;
+    QTest::newRow("a message pasted into a long output")
+        << 0 << 150'000 << Work::PasteIntoOutput << 20 << true;
 }
 
 void TestForm1::busyCursorWhileLongWork()
 {
-    QFETCH(int, size);
+    QFETCH(int, input);
+    QFETCH(int, output);
+    QFETCH(Work, work);
+    QFETCH(int, pasted);
     QFETCH(bool, busy);
 
-    auto waiting = [] {
-        const QCursor *cursor = QGuiApplication::overrideCursor();
-        return cursor && cursor->shape() == Qt::WaitCursor;
+    auto text = [](int size) {
+        QString text;
+        while (text.size() < size)
+            text += QStringLiteral("a line of text that goes into the box, one of many ");
+        text.truncate(size);
+        return text;
     };
-    bool pasteWaited = false;
-    bool translateWaited = false;
-    connect(txtMulti->document(), &QTextDocument::contentsChanged, this,
-            [&] { pasteWaited = waiting(); });
-    connect(txtDisplay, &QLineEdit::textChanged, this, [&] { translateWaited = waiting(); });
+    if (output) {
+        setClipboard(text(output));
+        QTest::keyClick(txtMulti, Qt::Key_Tab);
+        QTest::keyClick(txtDisplay, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Home);
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    if (input) {
+        setClipboard(text(input));
+        QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
+    if (pasted)
+        setClipboard(text(pasted));
 
-    QString text;
-    while (text.size() < size)
-        text += QStringLiteral("a line of text that goes into the box, one of many\n");
-    text.truncate(size);
-    QApplication::clipboard()->setText(text);
-    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(txtMulti->text().size(), size);
-    QTest::keyClick(txtMulti, Qt::Key_Return);
-    QCOMPARE(txtDisplay->text().size(), size);
-
-    QCOMPARE(pasteWaited, busy);
-    QCOMPARE(translateWaited, busy);
+    // Whether the wait cursor is up whenever a box changes under the work.
+    bool changed = false;
+    bool waited = true;
+    auto seen = [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        changed = true;
+        waited = waited && cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    {
+        QObject watching; // the connections die with this scope, before the locals
+        connect(txtMulti->document(), &QTextDocument::contentsChanged, &watching, seen);
+        connect(txtDisplay, &QLineEdit::textChanged, &watching, seen);
+        connect(txtDisplay, &QLineEdit::cursorPositionChanged, &watching, seen);
+        switch (work) {
+        case Work::PasteIntoInput:
+            QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Work::Translate:
+            QTest::keyClick(txtMulti, Qt::Key_Return);
+            break;
+        case Work::EndInOutput:
+            QTest::keyClick(txtMulti, Qt::Key_Tab);
+            changed = false, waited = true; // arriving there is no work
+            QTest::keyClick(txtDisplay, Qt::Key_End);
+            break;
+        case Work::UndoInOutput:
+            QTest::keyClick(txtMulti, Qt::Key_Tab);
+            changed = false, waited = true;
+            QTest::keyClick(txtDisplay, Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case Work::PasteIntoOutput:
+            QTest::keyClick(txtMulti, Qt::Key_Tab);
+            changed = false, waited = true;
+            QTest::keyClick(txtDisplay, Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+    }
+    QVERIFY2(changed, "the work changed nothing");
+    QCOMPARE(waited, busy);
     QVERIFY(!QGuiApplication::overrideCursor()); // and back to normal after
 }
 
@@ -503,19 +619,22 @@ void TestForm1::accessKeys()
 void TestForm1::enterClicksFocusedButton()
 {
     // Enter on a focused button clicks that button, not the default one.
-    auto *command2 = form->findChild<QPushButton *>(QStringLiteral("Command2"));
-    QSignalSpy hints(command2, &QPushButton::clicked);
+    QSignalSpy hints(button(form, "Command2"), &QPushButton::clicked);
     QTest::keyClicks(txtMulti, QStringLiteral("abc"));
-    command2->setFocus();
-    QTest::keyClick(command2, Qt::Key_Return);
+    for (int tab = 0; tab < 4; ++tab) // the output, Translate, Close, Hints/Tips
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button(form, "Command2"));
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
     QCOMPARE(hints.count(), 1);
     QVERIFY(txtDisplay->text().isEmpty());
 
-    auto *close = form->findChild<QPushButton *>(QStringLiteral("cmdClose"));
-    close->setFocus();
-    QTest::keyClick(close, Qt::Key_Return);
-    QVERIFY(form->isUnloaded());
-    QVERIFY(txtDisplay->text().isEmpty());
+    // Back from About to the main window, whose focus stayed on Hints/Tips.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), button(form, "cmdClose"));
+    QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+    QVERIFY(unloaded(form));
 }
 
 void TestForm1::closing_data()
@@ -538,13 +657,13 @@ void TestForm1::closing()
     else if (how == u"esc-output")
         QTest::keyClick(txtDisplay, Qt::Key_Escape);
     else if (how == u"click")
-        QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        clickOn(button(form, "cmdClose"));
     else
         form->close(); // what the window manager's close box does
 
     // No confirmation: it is gone at once, and then destroyed.
-    QVERIFY(!form->isVisible());
-    QVERIFY(form->isUnloaded());
+    QVERIFY(!form || !form->isVisible());
+    QVERIFY(unloaded(form));
     QTRY_VERIFY(!form);
 }
 

@@ -16,8 +16,7 @@ private slots:
     void init();
     void cleanup();
 
-    void design_data();
-    void design();
+    void layout();
     void window();
     void fonts();
     void picturesStayCrisp();
@@ -37,14 +36,11 @@ void TestSplash::init()
 {
     main = Toolkit::Show<Form1>(nullptr);
     QVERIFY(QTest::qWaitForWindowActive(main));
-    QTest::mouseClick(button(main, "Command2"), Qt::LeftButton);
-    about = loaded<frmAbout>();
+    about = openAbout<frmAbout>(main.data());
     QVERIFY(about);
-    QTest::mouseDClick(about->findChild<QWidget *>(QStringLiteral("picIcon")), Qt::LeftButton);
-    QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
-    splash = loaded<frmSplash>();
-    QVERIFY2(splash, "Unlock opened no splash");
-    QVERIFY(QTest::qWaitForWindowActive(splash));
+    findEgg(about);
+    splash = unlock<frmSplash>(about);
+    QVERIFY2(splash, "Unlock opened no active splash");
 }
 
 void TestSplash::cleanup()
@@ -55,46 +51,33 @@ void TestSplash::cleanup()
     QVERIFY2(loadedForms().isEmpty(), "a window outlived its test");
 }
 
-void TestSplash::design_data()
+void TestSplash::layout()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // pixels at 96 dpi, within the frame
-
-    QTest::newRow("Frame1") << QStringLiteral("Frame1") << QRect(8, 0, 480, 278);
-    QTest::newRow("imgLogo") << QStringLiteral("imgLogo") << QRect(8, 53, 145, 159);
-    // Auto-sized labels keep their corner and take their text's size.
-    QTest::newRow("lblCompanyProduct") << QStringLiteral("lblCompanyProduct") << QRect(296, 48, 0, 0);
-    QTest::newRow("lblProductName") << QStringLiteral("lblProductName") << QRect(256, 88, 0, 0);
-    QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(328, 16, 49, 17);
-}
-
-void TestSplash::design()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-
-    auto *control = splash->findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name + QStringLiteral(" missing")));
-    QCOMPARE(control->pos(), geometry.topLeft());
-    if (geometry.isEmpty())
-        QCOMPARE(control->size(), control->sizeHint());
-    else
-        QCOMPARE(control->size(), geometry.size());
-    if (name != u"Frame1")
-        QCOMPARE(control->parentWidget()->objectName(), QStringLiteral("Frame1"));
+    // Inside Frame1; the labels size themselves to their text.
+    const QStringList problems = layoutProblems(splash, {
+        {"Frame1", {120, 0, 7200, 4170}},
+        {"lblCompanyProduct", {4440, 720, 1560, 435}, true},
+        {"lblProductName", {3840, 1320, 2820, 765}, true},
+        {"imgLogo", {120, 795, 2175, 2385}},
+        {"Label1", {4920, 240, 735, 255}},
+    });
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    for (const char *name : {"lblCompanyProduct", "lblProductName", "imgLogo", "Label1"})
+        QCOMPARE(splash->findChild<QWidget *>(QLatin1StringView(name))->parentWidget()->objectName(),
+                 QStringLiteral("Frame1"));
 }
 
 void TestSplash::window()
 {
     QCOMPARE(splash->size(), QSize(492, 283));
-    QCOMPARE(splash->geometry().center(), splash->screen()->geometry().center());
+    // Centred, to a pixel: at scale 2 the platform rounds half device pixels.
+    const QPoint off = splash->geometry().center() - splash->screen()->geometry().center();
+    QVERIFY2(off.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2 off centre").arg(off.x()).arg(off.y())));
     QCOMPARE(splash->parentWidget(), about.data());
     const Qt::WindowFlags flags = splash->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(flags & Qt::CustomizeWindowHint); // no title bar, no close box
     QVERIFY(!(flags & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)));
-    const QStringList overflows = textOverflows(splash);
-    QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
     QCOMPARE(splash->findChild<QWidget *>(QStringLiteral("imgLogo"))->accessibleName(),
              QStringLiteral("Vexlor logo"));
 }
@@ -176,15 +159,15 @@ void TestSplash::closes()
     QFETCH(QString, target);
     QFETCH(bool, closes);
 
+    // Through the window, at the place: what is hit there decides.
     if (key) {
         QTest::keyClick(splash->windowHandle(), Qt::Key(key));
     } else if (target == u"margin") {
-        QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(4, 140));
+        clickAt(splash, QPoint(4, 140));
     } else {
         auto *control = splash->findChild<QWidget *>(target);
         // The frame's own surface, clear of its controls.
-        const QPoint at = target == u"Frame1" ? QPoint(60, 20) : control->rect().center();
-        QTest::mouseClick(control, Qt::LeftButton, {}, at);
+        clickOn(control, false, target == u"Frame1" ? QPoint(60, 20) : control->rect().center());
     }
 
     QCOMPARE(unloaded(splash), closes);
@@ -193,10 +176,12 @@ void TestSplash::closes()
 
 void TestSplash::unlockAgainBringsItForward()
 {
+    // The user goes back to About, which then is the active window.
     about->activateWindow();
-    QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
+    QTRY_COMPARE(QApplication::activeWindow(), about.data());
+    QCOMPARE(unlock<frmSplash>(about), splash.data()); // the same one
     QCOMPARE(loadedCount<frmSplash>(), 1);
-    QCOMPARE(loaded<frmSplash>(), splash.data());
+    QTRY_COMPARE(QApplication::activeWindow(), splash.data()); // in front again
 }
 
 void TestSplash::ownerTakesOwnedWindows_data()

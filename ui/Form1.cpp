@@ -68,7 +68,8 @@ Form1::Form1(QWidget *owner)
 
 void Form1::Command1_Click()
 {
-    const BusyCursor busy(txtMulti->document()->characterCount());
+    // Inserting into a long output lays all of it out again, however short the input.
+    const BusyCursor busy(txtMulti->document()->characterCount() + txtDisplay->text().size());
     txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
     if (busy.isOn())
         txtDisplay->repaint(); // the layout's share of the wait, under the wait cursor

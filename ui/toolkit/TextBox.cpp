@@ -2,6 +2,8 @@
 
 #include "BusyCursor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -40,6 +42,34 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    connect(document(), &QTextDocument::contentsChanged, this, &TextBox::updateCaretBlink);
+}
+
+bool TextBox::holdCaret()
+{
+    return steadyCaret_.hold(hasFocus() && length() >= SteadyCaret::from);
+}
+
+// The text grew or shrank past the mark while the box has the focus.
+void TextBox::updateCaretBlink()
+{
+    if (holdCaret() && hasFocus()) {
+        // The box reads the blink time when it gains the focus; tell it again.
+        QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
+        QPlainTextEdit::focusInEvent(&again);
+    }
+}
+
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    holdCaret(); // before the box starts the blink
+    QPlainTextEdit::focusInEvent(event);
+}
+
+void TextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    holdCaret();
 }
 
 QString TextBox::text() const
@@ -99,6 +129,11 @@ void TextBox::insert(const QString &text)
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    // Each key on a long text lays it out again; a paste brings the clipboard's.
+    qsizetype work = length();
+    if (event->matches(QKeySequence::Paste))
+        work += QGuiApplication::clipboard()->text().size();
+    const BusyCursor busy(work);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier)
             insert(QStringLiteral("\n"));
@@ -107,6 +142,40 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+    if (busy.isOn())
+        viewport()->repaint();
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    const BusyCursor busy(length());
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const BusyCursor busy(length());
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if ((event->buttons() & Qt::LeftButton)
+        && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        // The user's press ended inside a drag's own event loop, where this
+        // box never saw the release. QPlainTextEdit's auto-scroll timer then
+        // keeps sending moves "with the button down", and each one would
+        // start a new drag nobody asked for. End the press here instead,
+        // which also stops that timer; the caret and selection stay.
+        const QTextCursor kept = textCursor();
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(),
+                            event->scenePosition(), event->globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, event->modifiers());
+        QPlainTextEdit::mouseReleaseEvent(&release);
+        setTextCursor(kept);
+        return;
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
 }
 
 // hasText() looks only for text/plain, yet text() also reads

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SteadyCaret.h"
+
 #include <QPlainTextEdit>
 
 namespace Toolkit {
@@ -19,13 +21,23 @@ public:
     void insert(const QString &text);
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
     QString text(int from, int to) const;
+    int length() const { return document()->characterCount() - 1; }
+    bool holdCaret();
+    void updateCaretBlink();
+
+    SteadyCaret steadyCaret_;
 };
 
 } // namespace Toolkit

@@ -1,50 +1,101 @@
 #include "TextLine.h"
 
+#include "BusyCursor.h"
+
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QStyleHints>
+#include <QKeyEvent>
 
 #include <limits>
 
 namespace Toolkit {
+
+namespace {
+
+QColor mixed(const QColor &a, const QColor &b, qreal share)
+{
+    return QColor::fromRgbF(a.redF() * share + b.redF() * (1 - share),
+                            a.greenF() * share + b.greenF() * (1 - share),
+                            a.blueF() * share + b.blueF() * (1 - share));
+}
+
+} // namespace
 
 TextLine::TextLine(bool keepSelection, QWidget *parent)
     : QLineEdit(parent)
     , keepSelection_(keepSelection)
 {
     setMaxLength(std::numeric_limits<int>::max());
-    if (keepSelection) {
-        // Painted as selected in an inactive window too.
-        QPalette palette = this->palette();
-        for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
-            palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
-        setPalette(palette);
-    }
     connect(this, &QLineEdit::textChanged, this, &TextLine::updateCaretBlink);
+    updateSelectionColours();
 }
 
-TextLine::~TextLine()
+bool TextLine::holdCaret()
 {
-    if (steadyCaret_)
-        QGuiApplication::styleHints()->setCursorFlashTime(savedFlashTime_);
+    return steadyCaret_.hold(hasFocus() && text().size() >= SteadyCaret::from);
 }
 
-// The blink is the application's setting; only one control has the focus,
-// so holding it at zero while this box has the focus changes no other
-// control's caret that anyone can see.
+// The text grew or shrank past the mark while the box has the focus.
 void TextLine::updateCaretBlink()
 {
-    const bool steady = hasFocus() && text().size() >= steadyCaretFrom;
-    if (steady == steadyCaret_)
-        return;
-    QStyleHints *hints = QGuiApplication::styleHints();
-    if (steady) {
-        savedFlashTime_ = hints->cursorFlashTime();
-        hints->setCursorFlashTime(0);
-    } else {
-        hints->setCursorFlashTime(savedFlashTime_);
+    if (holdCaret() && hasFocus()) {
+        // QLineEdit reads the blink time when it gains the focus; tell it
+        // again, without the select-all that Tab would bring.
+        QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&again);
     }
-    steadyCaret_ = steady;
+}
+
+// Colours are taken from the window's palette each time, so a theme
+// switched while the window is open is followed.
+void TextLine::updateSelectionColours()
+{
+    if (!keepSelection_ || settingPalette_)
+        return;
+    const QPalette desktop = parentWidget() ? parentWidget()->palette() : QPalette();
+    QColor highlight = desktop.color(QPalette::Active, QPalette::Highlight);
+    QColor highlightedText = desktop.color(QPalette::Active, QPalette::HighlightedText);
+    if (!hasFocus()) {
+        // Where the theme has its own look for an inactive selection, that;
+        // else the highlight washed into the background, with plain text.
+        const QColor inactive = desktop.color(QPalette::Inactive, QPalette::Highlight);
+        if (inactive != highlight) {
+            highlight = inactive;
+            highlightedText = desktop.color(QPalette::Inactive, QPalette::HighlightedText);
+        } else {
+            highlight = mixed(highlight, desktop.color(QPalette::Active, QPalette::Base), 0.4);
+            highlightedText = desktop.color(QPalette::Active, QPalette::Text);
+        }
+    }
+    QPalette palette = this->palette();
+    // The same in an inactive window: the selection stays visible there.
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, highlight);
+        palette.setColor(group, QPalette::HighlightedText, highlightedText);
+    }
+    settingPalette_ = true;
+    setPalette(palette);
+    settingPalette_ = false;
+}
+
+// How many characters the user's key or click works on: each one on a long
+// line lays the whole line out again, and a paste brings the clipboard's too.
+qsizetype TextLine::workSize(QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        qsizetype size = text().size();
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && !isReadOnly())
+            size += QGuiApplication::clipboard()->text().size();
+        return size;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return text().size();
+    default:
+        return 0;
+    }
 }
 
 bool TextLine::event(QEvent *event)
@@ -53,12 +104,24 @@ bool TextLine::event(QEvent *event)
     // is activated again, as when the user comes back from pasting elsewhere.
     if (keepSelection_ && event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
-    return QLineEdit::event(event);
+    const BusyCursor busy(workSize(event));
+    const bool done = QLineEdit::event(event);
+    if (busy.isOn())
+        repaint(); // the layout's share of the wait, under the wait cursor
+    return done;
+}
+
+void TextLine::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateSelectionColours();
+    QLineEdit::changeEvent(event);
 }
 
 void TextLine::focusInEvent(QFocusEvent *event)
 {
-    updateCaretBlink(); // before QLineEdit starts the blink
+    holdCaret(); // before QLineEdit starts the blink
+    updateSelectionColours();
     // Tab would select everything; the user's own selection or caret stays.
     const Qt::FocusReason reason = event->reason();
     if (keepSelection_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
@@ -79,7 +142,8 @@ void TextLine::focusOutEvent(QFocusEvent *event)
     } else {
         QLineEdit::focusOutEvent(event);
     }
-    updateCaretBlink();
+    holdCaret();
+    updateSelectionColours();
 }
 
 } // namespace Toolkit

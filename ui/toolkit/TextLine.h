@@ -1,39 +1,40 @@
 #pragma once
 
+#include "SteadyCaret.h"
+
 #include <QLineEdit>
 
 namespace Toolkit {
 
 // A single-line text box that takes text of any length: QLineEdit's default
 // silently cuts it at 32,767 characters. With keepSelection it keeps its
-// selection and caret, painted as they are, while another control has the
-// focus: QLineEdit drops the selection on every focus move inside the
-// window, and a later insert would then no longer replace what the user
-// selected.
+// selection and caret while another control has the focus: QLineEdit drops
+// the selection on every focus move inside the window, and a later insert
+// would then no longer replace what the user selected. The kept selection
+// is drawn in quieter colours than a focused one, so the user can tell
+// which box Ctrl+C will copy from.
 class TextLine : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit TextLine(bool keepSelection, QWidget *parent = nullptr);
-    ~TextLine() override;
-
-    // From this length on the caret stands still instead of blinking: each
-    // blink repaints the box, and QLineEdit measures its whole text on
-    // every paint, which keeps a core busy at a million characters.
-    static constexpr qsizetype steadyCaretFrom = 20'000;
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    qsizetype workSize(QEvent *event) const;
+    bool holdCaret();
     void updateCaretBlink();
+    void updateSelectionColours();
 
     bool keepSelection_;
-    bool steadyCaret_ = false;
-    int savedFlashTime_ = 0;
+    bool settingPalette_ = false;
+    SteadyCaret steadyCaret_;
 };
 
 } // namespace Toolkit
