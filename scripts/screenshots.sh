@@ -8,14 +8,9 @@ cmake --preset default
 cmake --build --preset default --target vexlor
 
 out=$PWD/docs/screenshots
-work=$(mktemp -d)
-source tests/lib/xserver.sh
-source tests/lib/windows.sh
-fail() {
-    echo "screenshots: $*" >&2
-    exit 1
-}
-trap 'kill "${vexlor_pid:-}" 2>/dev/null; xserver_stop; rm -rf "$work"' EXIT
+vexlor=$PWD/build/ui/vexlor
+source tests/lib/journey.sh
+journey_begin screenshots
 
 # shot WINDOW FILE: the window with its frame, as on a desktop.
 shot() {
@@ -29,9 +24,7 @@ shot() {
 
 mkdir -p "$out"
 xserver_start --wm
-build/ui/vexlor >"$work/vexlor.log" 2>&1 &
-vexlor_pid=$!
-main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
+start_vexlor
 shot "$main" main-empty.png
 xdotool type --delay 20 'Hello, World?'
 xdotool key Return
@@ -46,9 +39,7 @@ kill "$vexlor_pid"
 wait "$vexlor_pid" 2>/dev/null || true
 
 # The About window on a dark desktop theme.
-QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark build/ui/vexlor >"$work/vexlor.log" 2>&1 &
-vexlor_pid=$!
-main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
+QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start_vexlor
 open_splash
 xdotool windowactivate --sync "$about"
 shot "$about" about-dark.png
@@ -57,13 +48,9 @@ wait "$vexlor_pid" 2>/dev/null || true
 
 # The splash panel as a native Wayland client under weston.
 weston_start
-QT_QPA_PLATFORM=wayland build/ui/vexlor >"$work/vexlor.log" 2>&1 &
-vexlor_pid=$!
-until_ok 10 weston_view 'Vexlor - ACSII Extended Charector Set Translator' || fail "no window on Wayland"
-xdotool key alt+h
-until_ok 5 weston_view 'About Vexlor' || fail "no About on Wayland"
-xdotool key Tab space Tab space
-until_ok 5 weston_view 'Vexlor' || fail "no splash on Wayland"
+a11y_bus_start
+wayland_start_vexlor
+wayland_open_splash
 sleep 0.3 # let the last repaint land
 import -window "$(xwininfo -name "Weston Compositor - screen0" | awk "/Window id/ {print \$4}")" "$out/wayland.png"
 echo "Screenshots written to $out"

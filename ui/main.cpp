@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -42,10 +43,12 @@ bool socketAnswers(const QString &path)
         address.sun_path[0] = '\0';
     else
         ++length;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Without blocking: a listener whose queue is full is there all the same.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0
+                          || errno == EAGAIN || errno == EINPROGRESS;
     ::close(fd);
     return answered;
 }

@@ -18,6 +18,8 @@ import time
 
 import pyatspi
 
+MAIN_TITLE = "Vexlor - ACSII Extended Charector Set Translator"
+
 # Roles a screen reader speaks for what they are; fillers and unknowns it skips.
 SILENT_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_UNKNOWN, pyatspi.ROLE_INVALID}
 # Containers and rules carry no name of their own, as on every desktop.
@@ -128,7 +130,7 @@ def find(win, role, name):
 
 
 def check():
-    main = until(lambda: window("Vexlor - ACSII Extended Charector Set Translator"))
+    main = until(lambda: window(MAIN_TITLE))
     if main is None:
         fail("the main window is not in the tree")
     check_speakable(main)
@@ -158,7 +160,7 @@ def main(args):
     if args[:1] == ["check"]:
         check()
     elif len(args) == 2 and args[0] == "text":
-        main_window = until(lambda: window("Vexlor - ACSII Extended Charector Set Translator"))
+        main_window = until(lambda: window(MAIN_TITLE))
         if main_window is None:
             fail("the main window is not in the tree")
         print(text_of(find(main_window, pyatspi.ROLE_TEXT, args[1])), end="")

@@ -8,65 +8,11 @@ set -euo pipefail
 
 vexlor=$1
 journey=$2
-work=$(mktemp -d)
-pids=()
-source "$(dirname "$0")/../lib/xserver.sh"
-source "$(dirname "$0")/../lib/windows.sh"
-atspi=$(cd "$(dirname "$0")/../a11y" && pwd)/atspi.py
-
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    xserver_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL ($journey): $*" >&2
-    # What was on the screen, and what the programs said, for the CI log.
-    { ps -o pid,stat,cmd --ppid $$; xwininfo -root -tree | grep -v ' 1x1+'; tail -n 20 "$work"/*.log; } >&2 2>/dev/null || true
-    exit 1
-}
+source "$(dirname "$0")/../lib/journey.sh"
+journey_begin "$journey"
 
 start_x() {
     xserver_start --wm || fail "no X server"
-}
-
-start_vexlor() {
-    "$vexlor" "$@" >"$work/vexlor.log" 2>&1 &
-    vexlor_pid=$!
-    pids+=("$vexlor_pid")
-    main=$(find_window 'Vexlor - ACSII Extended Charector Set Translator')
-}
-
-# expect_exit CODE: the program ends, within 10 s, with that exit code.
-# (wait only works in the shell that started it, not in a $(...) subshell.)
-expect_exit() {
-    until_ok 10 sh -c "! kill -0 $vexlor_pid" || fail "vexlor did not end"
-    local code=0
-    wait "$vexlor_pid" || code=$?
-    expect_equal "$code" "$1" "exit code"
-}
-
-clipboard() {
-    xclip -selection clipboard -o
-}
-
-# The clipboard must come to hold exactly the file's bytes.
-expect_clipboard_file() {
-    until_ok 20 sh -c "xclip -selection clipboard -o | cmp -s - '$1'" \
-        || fail "$2: the clipboard holds $(clipboard | head -c 200 | od -c | head -5)"
-}
-
-expect_clipboard() {
-    printf '%s' "$1" >"$work/expected"
-    expect_clipboard_file "$work/expected" "$2"
-}
-
-expect_equal() {
-    [[ "$1" == "$2" ]] || fail "$3: expected $(printf '%q' "$2"), got $(printf '%q' "$1")"
 }
 
 # The look-alike table as an oracle independent of the program's own code.
@@ -85,12 +31,22 @@ journey_translate_and_copy() {
 }
 
 journey_retranslate_selection() {
-    # The user's round: translate, select the output, go back, type, translate.
+    # The user's round: translate, select the output, go back, type, go and
+    # paste elsewhere and come back, translate.
     start_x
     start_vexlor
     xdotool type --delay 20 'Hello, World?'
     xdotool key Return ctrl+a shift+Tab ctrl+a
     xdotool type --delay 20 'Bye, Lady?'
+    xmessage -name elsewhere 'another program' >"$work/xmessage.log" 2>&1 &
+    pids+=($!)
+    until_ok 10 xdotool search --onlyvisible --classname '^elsewhere$' || fail "no other window"
+    local other
+    other=$(xdotool search --onlyvisible --classname '^elsewhere$' | head -1)
+    xdotool windowactivate --sync "$other"
+    until_ok 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $other ]" || fail "the other window never got the focus"
+    xdotool windowactivate --sync "$main"
+    until_ok 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the main window never got the focus back"
     xdotool key Return ctrl+a ctrl+c
     expect_clipboard 'ßýë¸ £âdý¿' "the new translation, replacing the old"
     # The same with the mouse: click into the input, then click Translate.
@@ -101,6 +57,59 @@ journey_retranslate_selection() {
     xdotool mousemove $((x + 48)) $((y + 144)) click 1
     xdotool key ctrl+a ctrl+c
     expect_clipboard 'Õdd' "the mouse's translation, replacing the selection"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_drag_runaway() {
+    # A drag whose first move already leaves the short input box, dropped on
+    # the output: the drop lands once, and then the mouse and keys are the
+    # user's again (no second drag that empties the input, Esc still works).
+    start_x
+    start_vexlor
+    xdotool type --delay 20 'Hello there'
+    xdotool key ctrl+a
+    read -r x y _ _ <<<"$(client_geometry "$main")"
+    xdotool mousemove $((x + 30)) $((y + 44)) mousedown 1 \
+        mousemove $((x + 30)) $((y + 100)) sleep 0.3 mousemove $((x + 60)) $((y + 100)) sleep 0.3 \
+        mouseup 1
+    sleep 1 # long enough for a leftover auto-scroll to start another drag
+    xdotool mousemove $((x + 200)) $((y + 100)) click 1 # a click in the output
+    xdotool key End ctrl+a ctrl+c
+    expect_clipboard 'Hello there' "the output after one drop"
+    xdotool key shift+Tab ctrl+a ctrl+c
+    expect_clipboard 'Hello there' "the input after the drop"
+    xdotool key Escape
+    expect_exit 0
+}
+
+# colours_in WINDOW X Y W H: "COUNT RRGGBB" a colour, commonest first, of
+# that part of the window as the X server shows it.
+colours_in() {
+    import -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null \
+        | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn | awk '{print $1, substr($2, 2, 6)}'
+}
+
+journey_kept_selection_looks_unfocused() {
+    # Select in the output, then in the input: the user must see which of
+    # the two is focused, the one Ctrl+C copies from.
+    start_x
+    start_vexlor
+    xdotool type --delay 20 'Hello, World? Hello, World?'
+    xdotool key Return ctrl+a shift+Tab ctrl+a
+    sleep 0.3 # the repaint
+    local input output focused kept
+    input=$(colours_in "$main" 10 34 309 21)
+    output=$(colours_in "$main" 10 90 309 21)
+    # Behind the text, a selection is the second commonest colour in its box.
+    focused=$(sed -n 2p <<<"$input" | cut -d' ' -f2)
+    kept=$(sed -n 2p <<<"$output")
+    [[ -n $focused && -n $kept ]] || fail "no selection to be seen: input $input; output $output"
+    ((${kept%% *} >= 200)) || fail "the output's kept selection is not drawn: $kept"
+    ! grep -q " $focused\$" <<<"$output" \
+        || fail "the output's kept selection looks focused, in $focused like the input's"
+    xdotool key ctrl+c
+    expect_clipboard 'Hello, World? Hello, World?' "Ctrl+C copies the focused input"
     xdotool key Escape
     expect_exit 0
 }
@@ -172,6 +181,7 @@ journey_about_and_splash() {
     read -r _ _ top bottom <<<"$(xprop -id "$splash" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
     expect_equal "$top" "$bottom" "splash frame top vs bottom"
 
+    find_window 'Vexlor' >/dev/null # the key goes where the focus is
     xdotool key x
     until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
     xdotool windowactivate --sync "$about"
@@ -191,7 +201,8 @@ journey_screen_reader() {
     "$atspi" check >"$work/tree" 2>"$work/atspi.err" \
         || fail "$(cat "$work/atspi.err")"
     cat "$work/tree"
-    xdotool key x # the splash, which has the focus, closes on any key
+    find_window 'Vexlor' >/dev/null # once the splash has the focus, any key closes it
+    xdotool key x
     until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
     xdotool windowactivate --sync "$main"
     xdotool key Escape
@@ -204,23 +215,15 @@ translation_is() {
 
 journey_wayland() {
     # A native Wayland client under weston, whose seat takes xdotool's keys.
-    local main_title='Vexlor - ACSII Extended Charector Set Translator' size
+    local size
     xserver_start || fail "no X server"
     weston_start || fail "no Wayland compositor"
     a11y_bus_start || fail "no accessibility bus"
-    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
-    vexlor_pid=$!
-    pids+=("$vexlor_pid")
-    until_ok 10 weston_view "$main_title" || fail "no main window on Wayland"
-    "$atspi" wait "$main_title" || fail "the main window is not in the accessibility tree"
+    wayland_start_vexlor
     xdotool type --delay 20 'Hello, World?'
     xdotool key Return
     until_ok 5 translation_is 'Hë||ø¸ Wør|d¿' || fail "Translate gave $("$atspi" text Translation)"
-    xdotool key alt+h
-    until_ok 5 weston_view 'About Vexlor' || fail "Hints/Tips opened no About window"
-    # OK has the focus: Tab to the icon, Space finds the egg, Tab, Space unlocks.
-    xdotool key Tab space Tab space
-    until_ok 5 weston_view 'Vexlor' || fail "Unlock opened no splash"
+    wayland_open_splash
     # Exactly its client area, 492 x 283: no title bar, no frame drawn by Qt.
     size=$(weston_view 'Vexlor')
     expect_equal "$size" "492 283" "the splash's surface"
@@ -229,12 +232,12 @@ journey_wayland() {
     # Weston gives the focus back to no window: click into About first.
     read -r x y <<<"$(weston_views | awk -F'|' '$1 == "About Vexlor" {print $4 + 60, $5 + 60}')"
     click_in_weston "$x" "$y"
-    "$atspi" active 'About Vexlor' || fail "a click did not activate About"
+    wayland_wait_active 'About Vexlor'
     xdotool key Escape
     until_ok 5 weston_gone 'About Vexlor' || fail "Esc left About open"
     read -r x y <<<"$(weston_views | awk -F'|' -v t="$main_title" '$1 == t {print $4 + 60, $5 + 60}')"
     click_in_weston "$x" "$y"
-    "$atspi" active "$main_title" || fail "a click did not activate the main window"
+    wayland_wait_active "$main_title"
     xdotool key Escape
     expect_exit 0
 }
@@ -246,7 +249,7 @@ journey_wayland_without_seat() {
     QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
     vexlor_pid=$!
     pids+=("$vexlor_pid")
-    until_ok 10 weston_view 'Vexlor - ACSII Extended Charector Set Translator' \
+    until_ok 10 weston_view "$main_title" \
         || fail "no main window without a seat"
     kill -0 "$vexlor_pid" || fail "it did not survive its start"
     kill -TERM "$vexlor_pid"
@@ -305,32 +308,67 @@ journey_no_display() {
     # ENVIRONMENT | what the one line must say; each ends with exit code 1.
     # A copy of the program whose qt.conf shows it only Qt's X11 plugin
     # stands for a machine without qt6-wayland; a bound socket for a
-    # Wayland display that is there.
+    # Wayland display that is there, a closed one for one that died; an X
+    # server that wants a cookie for a refused login.
     mkdir -p "$work/bin" "$work/plugins/platforms" "$work/runtime"
     ln -s "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/platforms/libqxcb.so" \
         "$work/plugins/platforms/"
     cp "$vexlor" "$work/bin/vexlor"
     printf '[Paths]\nPlugins=%s\n' "$work/plugins" >"$work/bin/qt.conf"
     perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die' \
-        "$work/runtime/wayland-7"
+        "$work/runtime/wayland-dead" # closed as perl ends
+    touch "$work/runtime/wayland-file"
+    perl -MIO::Socket::UNIX -e 'my $s = IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1)
+                                or die; sleep 600' "$work/runtime/wayland-7" &
+    pids+=($!)
+    until_ok 5 test -S "$work/runtime/wayland-7" || fail "no stand-in Wayland socket"
+    xserver_start --cookie || fail "no X server with a cookie"
+    local refusing=$DISPLAY
+    local rt="XDG_RUNTIME_DIR=$work/runtime"
     local rows=(
         "$vexlor||no graphical display found"
+        "$vexlor|QT_QPA_PLATFORM=|no graphical display found"
         "$vexlor|DISPLAY=:55|cannot open the X display :55"
-        "$vexlor|WAYLAND_DISPLAY=wayland-77|cannot connect to the Wayland display wayland-77"
-        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77|cannot open the X display :55"
-        "$work/bin/vexlor|WAYLAND_DISPLAY=wayland-7 XDG_RUNTIME_DIR=$work/runtime|apt-get install qt6-wayland"
+        "$vexlor|DISPLAY=$refusing|the X display $refusing refused the connection"
+        "$vexlor|DISPLAY=$refusing XAUTHORITY=/dev/null|the X display $refusing refused the connection"
+        "$vexlor|WAYLAND_DISPLAY=wayland-77 $rt|cannot connect to the Wayland display wayland-77"
+        "$vexlor|WAYLAND_DISPLAY=wayland-dead $rt|cannot connect to the Wayland display wayland-dead"
+        "$vexlor|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-dead $rt|cannot connect to the Wayland display wayland-dead"
+        "$vexlor|QT_QPA_PLATFORM=wayland $rt|cannot connect to the Wayland display wayland-0"
+        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 $rt|cannot open the X display :55"
+        "$work/bin/vexlor|WAYLAND_DISPLAY=wayland-7 $rt|apt-get install qt6-wayland"
+        "$vexlor|QT_QPA_PLATFORM=linuxfb|window system \"linuxfb\""
+        "$vexlor|QT_QPA_PLATFORM=eglfs|window system \"eglfs\""
+        "$vexlor|QT_QPA_PLATFORM=minimalegl|window system \"minimalegl\""
+        "$vexlor|QT_QPA_PLATFORM=nosuchplatform|no window system \"nosuchplatform\""
     )
     local row program environment expected code lines
     for row in "${rows[@]}"; do
         IFS='|' read -r program environment expected <<<"$row"
         code=0
         # shellcheck disable=SC2086 # the environment is a list of words
-        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR $environment \
-            "$program" >"$work/out" 2>"$work/err" || code=$?
-        expect_equal "$code" 1 "exit code with [$environment]"
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u XAUTHORITY \
+            $environment timeout 20 "$program" >"$work/out" 2>"$work/err" || code=$?
+        expect_equal "$code" 1 "exit code with [$environment]: $(cat "$work/err")"
         lines=$(grep -c . "$work/err" || true)
         expect_equal "$lines" 1 "lines said with [$environment]: $(cat "$work/err")"
         grep -qF -- "$expected" "$work/err" || fail "with [$environment] it said: $(cat "$work/err")"
+        echo "[$environment] exit $code: $(cat "$work/err")"
+    done
+
+    # A platform list goes on past a Wayland display that is not there to
+    # X, as Qt itself would: the program runs.
+    xserver_start --wm || fail "no X server"
+    for environment in "QT_QPA_PLATFORM=wayland;xcb $rt" \
+        "QT_QPA_PLATFORM=wayland;xcb WAYLAND_DISPLAY=wayland-file $rt"; do
+        # shellcheck disable=SC2086
+        env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR $environment "$vexlor" >"$work/vexlor.log" 2>&1 &
+        vexlor_pid=$!
+        pids+=("$vexlor_pid")
+        main=$(find_window "$main_title")
+        xdotool key Escape
+        expect_exit 0
+        echo "[$environment] ran on X and ended with exit 0"
     done
 }
 

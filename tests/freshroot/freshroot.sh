@@ -9,14 +9,11 @@
 # $VEXLOR_TEST_CACHE (default /var/cache/vexlor-tests).
 set -euo pipefail
 
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
-
 source_dir=$(cd "$1" && pwd)
 mode=$2
 package=${3:-}
+source "$source_dir/tests/lib/journey.sh"
+journey_label="fresh root, $mode"
 [[ $(id -u) -eq 0 ]] || skip "needs root, for chroot and mounts"
 command -v debootstrap >/dev/null || skip "needs debootstrap (apt-get install debootstrap)"
 command -v unshare >/dev/null || skip "needs unshare (util-linux)"
@@ -29,8 +26,6 @@ fi
 
 cache=${VEXLOR_TEST_CACHE:-/var/cache/vexlor-tests}
 pristine=$cache/bookworm-minbase.tar.gz
-title='Vexlor - ACSII Extended Charector Set Translator'
-source "$source_dir/tests/lib/xserver.sh"
 
 # Anything still mounted at or below the root. The mounts are made in a
 # private mount namespace and so vanish with it, but a recursive delete
@@ -48,23 +43,13 @@ stop_root_processes() {
     return 0
 }
 
-cleanup() {
-    local code=$?
+tidy_root() {
     stop_root_processes
     [[ -n ${inside_pid:-} ]] && wait "$inside_pid" 2>/dev/null
-    xserver_stop
     if mounted_inside; then
         echo "leaving $work in place: something is still mounted inside it" >&2
-    else
-        rm -rf --one-file-system "$work"
+        work=
     fi
-    exit "$code"
-}
-
-fail() {
-    echo "FAIL (fresh root, $mode): $*" >&2
-    tail -n 40 "$work/inside.log" >&2 2>/dev/null || true
-    exit 1
 }
 
 make_pristine() {
@@ -108,9 +93,9 @@ if [[ -n ${inside_mode:-} ]]; then
     inside
 fi
 
-work=$(mktemp -d /var/tmp/vexlor-freshroot.XXXXXX)
+journey_begin "fresh root, $mode" /var/tmp
+journey_tidy=tidy_root
 root=$work/root
-trap cleanup EXIT
 started=$SECONDS
 [[ -s $pristine ]] || make_pristine
 mkdir -p "$root"
@@ -118,11 +103,7 @@ tar -C "$root" --numeric-owner -xzf "$pristine"
 echo "Fresh root ready after $((SECONDS - started)) s"
 
 if [[ $mode == run ]]; then
-    # The tracked files as a user's copy holds them, uncommitted edits
-    # included, and no build output.
-    mkdir -p "$root/root/vexlor"
-    tree=$(git -C "$source_dir" stash create 2>/dev/null || true)
-    git -C "$source_dir" archive "${tree:-HEAD}" | tar -x -C "$root/root/vexlor"
+    source_copy "$source_dir" "$root/root/vexlor"
 else
     cp "$package" "$root/root/vexlor.deb"
 fi
@@ -132,22 +113,18 @@ FRESHROOT_INSIDE=$root timeout 1500 unshare --mount --propagation private \
     "$0" "$@" >"$work/inside.log" 2>&1 &
 inside_pid=$!
 
-deadline=$((SECONDS + 1500))
-until main=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) && [[ -n $main ]]; do
-    kill -0 "$inside_pid" 2>/dev/null || fail "it ended before its main window appeared"
-    ((SECONDS < deadline)) || fail "no main window within $((deadline - started)) s"
-    sleep 1
-done
+# Installing and building inside takes minutes; stop waiting if it ends.
+shown_or_ended() {
+    named "$main_title" || ! kill -0 "$inside_pid" 2>/dev/null
+}
+until_ok 1500 shown_or_ended || fail "no main window within 1500 s"
+kill -0 "$inside_pid" 2>/dev/null || fail "it ended before its main window appeared"
+main=$(find_window "$main_title")
 echo "Main window shown after $((SECONDS - started)) s"
-xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
-until_ok 10 sh -c "[ \"\$(xdotool getactivewindow)\" = $main ]" || fail "the main window never got the focus"
 xdotool key Escape
-
-code=0
-until_ok 30 sh -c "! kill -0 $inside_pid" || fail "Esc did not end it"
-wait "$inside_pid" || code=$?
+vexlor_pid=$inside_pid
+expect_exit 0 30
 inside_pid=
-[[ $code -eq 0 ]] || fail "exit code $code after Esc"
 
 if [[ $mode == deb ]]; then
     # Purging must leave no file of the package behind.

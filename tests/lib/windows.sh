@@ -1,12 +1,14 @@
 # Sourced after xserver.sh: finding Vexlor's windows on the X server and
 # reading their places. Needs $work and a fail function from the caller.
 
-# find_window TITLE: the id of the program's visible window with exactly that
-# title, once it has the focus. A window without a caption goes by the
-# program's name, "Vexlor", in window lists.
+main_title='Vexlor - ACSII Extended Charector Set Translator'
+
+# find_window TITLE [SECONDS]: the id of the program's visible window with
+# exactly that title, once it has the focus. A window without a caption goes
+# by the program's name, "Vexlor", in window lists.
 find_window() {
     local id
-    until_ok 10 named "$1" || fail "no window \"$1\""
+    until_ok "${2:-10}" named "$1" || fail "no window \"$1\""
     id=$(head -1 "$work/found")
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
     until_ok 5 sh -c "[ \"\$(xdotool getactivewindow)\" = $id ]" || fail "\"$1\" never got the focus"
@@ -65,4 +67,31 @@ click_in_weston() {
 
 weston_gone() {
     ! weston_view "$1"
+}
+
+# wayland_start_vexlor: the program as a native Wayland client, once weston
+# shows its main window and the window has the keyboard.
+wayland_start_vexlor() {
+    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
+    vexlor_pid=$!
+    pids+=("$vexlor_pid")
+    until_ok 10 weston_view "$main_title" || fail "no main window on Wayland"
+    wayland_wait_active "$main_title"
+}
+
+# Keys go to the window with the keyboard; on Wayland only the compositor
+# knows which, and it tells the client, whose accessibility tree says so.
+wayland_wait_active() {
+    "$atspi" active "$1" || fail "\"$1\" never got the keyboard"
+}
+
+# From the main window, by keyboard alone: Alt+H opens About, where OK has
+# the focus; Tab to the icon, Space finds the egg, Tab, Space unlocks.
+wayland_open_splash() {
+    xdotool key alt+h
+    until_ok 5 weston_view 'About Vexlor' || fail "Hints/Tips opened no About window"
+    wayland_wait_active 'About Vexlor'
+    xdotool key Tab space Tab space
+    until_ok 5 weston_view 'Vexlor' || fail "Unlock opened no splash"
+    wayland_wait_active 'Vexlor'
 }

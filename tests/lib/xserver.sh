@@ -1,29 +1,62 @@
 # Sourced by the end-to-end tests, the fresh-machine tests, the benchmarks and
 # the screenshot script: a private X server, and a window manager when asked,
 # both stopped again on the way out, also when a step fails.
-#   xserver_start [--wm]    sets DISPLAY; needs $work, a scratch folder
+#   xserver_start [--wm] [--cookie]  sets DISPLAY; needs $work, a scratch
+#                           folder; --cookie: a server that admits only
+#                           clients with its cookie, in $work/cookie
 #   xserver_stop            the EXIT trap calls it; safe to call twice
 #   weston_start [--headless]  a Wayland compositor inside it, or one with no
 #                           screen and no input seat; sets WAYLAND_DISPLAY
 #   a11y_bus_start          a private session bus with the accessibility bus
-#   until_ok SECONDS CMD…   retries CMD until it succeeds, at most SECONDS
+#   until_ok SECONDS CMD…   retries CMD (a command or a function) until it
+#                           succeeds, at most SECONDS in all, a hung try too
 
 xserver_pids=()
 
 until_ok() {
     local deadline=$((SECONDS + $1))
     shift
-    until "$@" >/dev/null 2>&1; do
+    until within $((deadline - SECONDS)) "$@" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || return 1
         sleep 0.05
     done
 }
 
+# within SECONDS CMD…: runs CMD, and stops it with all it started when it
+# takes longer (a clipboard read with no answer, say). A subshell, so CMD
+# may be a function; what it changes in files stays.
+within() {
+    local limit=$(($1 > 1 ? $1 : 1)) pid watchdog status=0
+    shift
+    ("$@") &
+    pid=$!
+    (sleep "$limit" && kill_tree "$pid") >/dev/null 2>&1 &
+    watchdog=$!
+    wait "$pid" || status=$?
+    kill_tree "$watchdog"
+    wait "$watchdog" 2>/dev/null || true
+    return "$status"
+}
+
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill -TERM "$1" 2>/dev/null || true
+}
+
 xserver_start() {
+    local wm= auth=() option
+    for option; do
+        case $option in
+        --wm) wm=1 ;;
+        --cookie) auth=(-auth "$work/cookie") && xauth -q -f "$work/cookie" add :0 . "$(mcookie)" ;;
+        esac
+    done
+    rm -f "$work/display"
     # Xvfb picks a free display itself and writes its number to the fd. It
     # must not reset when its last client leaves: the window manager would
     # lose its connection between two short-lived xdotool calls.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "${auth[@]}" \
         3>"$work/display" 2>"$work/xvfb.log" &
     xserver_pids+=($!)
     if ! until_ok 10 test -s "$work/display"; then
@@ -31,7 +64,7 @@ xserver_start() {
         return 1
     fi
     export DISPLAY=":$(head -1 "$work/display")"
-    [[ "${1:-}" == --wm ]] || return 0
+    [[ -n $wm ]] || return 0
     # openbox claims the screen before it is ready to manage windows; a
     # window mapped in between is never shown. --startup runs once it is.
     openbox --sm-disable --startup "touch $work/wm-ready" </dev/null >"$work/openbox.log" 2>&1 &

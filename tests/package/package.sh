@@ -12,10 +12,8 @@ mode=$1
 source_dir=$(cd "$2" && pwd)
 build_dir=${3:+$(cd "$3" && pwd)}
 
-fail() {
-    echo "FAIL (package, $mode): $*" >&2
-    exit 1
-}
+source "$source_dir/tests/lib/journey.sh"
+journey_label="package, $mode"
 
 # pack BUILD_DIR: builds the package from that build; prints its path.
 pack() {
@@ -39,14 +37,11 @@ install)
     exec "$source_dir/tests/freshroot/freshroot.sh" "$source_dir" deb "$deb"
     ;;
 reproducible)
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    tree=$(git -C "$source_dir" stash create 2>/dev/null || true)
+    journey_begin "package, $mode"
     epoch=$(git -C "$source_dir" log -1 --format=%ct)
     sums=()
     for copy in first second-copy-elsewhere; do
-        mkdir -p "$work/$copy/src"
-        git -C "$source_dir" archive "${tree:-HEAD}" | tar -x -C "$work/$copy/src"
+        source_copy "$source_dir" "$work/$copy/src"
         cmake -S "$work/$copy/src" -B "$work/$copy/build" -G Ninja \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
             -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/$copy/configure.log" 2>&1 \
