@@ -86,6 +86,7 @@ void TestAbout::plainState()
     QCOMPARE(about->parentWidget(), main.data()); // owned, so kept in front of it
     const Qt::WindowFlags flags = about->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(QAccessible::queryAccessibleInterface(about)->role(), QAccessible::Dialog);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!about->windowIcon().isNull());
@@ -120,6 +121,8 @@ void TestAbout::eggFound()
                  QStringLiteral("You found the super secret easter egg of coolness."));
         QVERIFY(unlock->isVisible());
     }
+    // The message is one a screen reader announces as it appears.
+    QCOMPARE(QAccessible::queryAccessibleInterface(disclaimer)->role(), QAccessible::Notification);
     // Unlock sits over the disclaimer and is drawn in front of it.
     QVERIFY(disclaimer->geometry().contains(unlock->geometry()));
     QCOMPARE(about->childAt(unlock->geometry().center()), unlock);

@@ -4,6 +4,7 @@
 #include "PictureBox.h"
 #include "Windows.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -147,6 +148,8 @@ void TestForm1::window()
     QCOMPARE(form->minimumSize(), form->maximumSize());
     const Qt::WindowFlags flags = form->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window); // its own taskbar entry
+    // An ordinary window to a screen reader too, not a dialog.
+    QCOMPARE(QAccessible::queryAccessibleInterface(form)->role(), QAccessible::Window);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!form->windowIcon().isNull());

@@ -70,10 +70,13 @@ void Form1::Command1_Click()
 {
     // Inserting into a long output lays all of it out again, however short the input.
     const BusyCursor busy(txtMulti->document()->characterCount() + txtDisplay->text().size());
+    // The focus first: a screen reader then hears the text arrive in the
+    // box it is in. The end is the same: the text inserted over the kept
+    // selection or at the caret, the caret after it, the focus there.
+    txtDisplay->setFocus(Qt::OtherFocusReason);
     txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
     if (busy.isOn())
         txtDisplay->repaint(); // the layout's share of the wait, under the wait cursor
-    txtDisplay->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::Command2_Click()

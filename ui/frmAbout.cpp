@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "Artwork.h"
+#include "Label.h"
 #include "PictureBox.h"
 #include "frmSplash.h"
 
@@ -63,8 +64,8 @@ const Design design = {
 frmAbout::frmAbout(QWidget *owner)
     : Form(design, owner)
     , Command1(control<QPushButton>("Command1"))
-    , lblVersion(control<QLabel>("lblVersion"))
-    , lblDisclaimer(control<QLabel>("lblDisclaimer"))
+    , lblVersion(control<Label>("lblVersion"))
+    , lblDisclaimer(control<Label>("lblDisclaimer"))
 {
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
     connect(control<QPushButton>("cmdOK"), &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
@@ -75,12 +76,12 @@ frmAbout::frmAbout(QWidget *owner)
 void frmAbout::Form_Load()
 {
     setWindowTitle(QStringLiteral("About Vexlor"));
-    lblVersion->setText(QStringLiteral("Version 1.0   Revision A"));
+    lblVersion->setCaption(QStringLiteral("Version 1.0   Revision A"));
 }
 
 void frmAbout::picIcon_DblClick()
 {
-    lblDisclaimer->setText(QStringLiteral("You found the super secret easter egg of coolness."));
+    lblDisclaimer->setCaption(QStringLiteral("You found the super secret easter egg of coolness."));
     Command1->setVisible(true);
 }
 

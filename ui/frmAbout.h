@@ -2,8 +2,11 @@
 
 #include "Form.h"
 
-class QLabel;
 class QPushButton;
+
+namespace Toolkit {
+class Label;
+}
 
 // Help and credits, with an easter egg behind a double-click on the icon.
 class frmAbout : public Toolkit::Form
@@ -22,6 +25,6 @@ private:
     void Command1_Click();
 
     QPushButton *Command1;
-    QLabel *lblVersion;
-    QLabel *lblDisclaimer;
+    Toolkit::Label *lblVersion;
+    Toolkit::Label *lblDisclaimer;
 };

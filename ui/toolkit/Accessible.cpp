@@ -1,7 +1,9 @@
 #include "Accessible.h"
 
+#include "Form.h"
 #include "Frame.h"
 #include "Image.h"
+#include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
 
@@ -45,15 +47,69 @@ private:
     }
 };
 
+// A label is a phrase of its own: Orca reads a dialog's labels in one
+// breath, so one that ends without a stop gets one, as a pause. A message
+// that appeared at run time is a notification, which Orca announces.
+class LabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LabelAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        return label()->isMessage() ? QAccessible::Notification : QAccessible::StaticText;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = label()->accessibleName().isEmpty() ? label()->text()
+                                                             : label()->accessibleName();
+        if (!name.isEmpty() && !QStringLiteral(".!?:").contains(name.back()))
+            name += u'.';
+        return name;
+    }
+
+private:
+    Label *label() const { return static_cast<Label *>(widget()); }
+};
+
+// The role is looked up each time: the interface may be made while the
+// window is still being built, before it knows what it is.
+class FormAccessible : public QAccessibleWidget
+{
+public:
+    explicit FormAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Dialog)
+    {
+    }
+
+    QAccessible::Role role() const override
+    {
+        auto *form = qobject_cast<Form *>(widget());
+        return form && form->hasTaskbarEntry() ? QAccessible::Window : QAccessible::Dialog;
+    }
+};
+
 } // namespace
 
-QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
 {
     if (qobject_cast<PictureBox *>(object) || qobject_cast<Image *>(object))
         return new PictureAccessible(static_cast<QWidget *>(object));
     // A rule and a group, where Qt would say "filler", which screen readers skip.
     if (qobject_cast<Line *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+    if (qobject_cast<Label *>(object))
+        return new LabelAccessible(static_cast<QWidget *>(object));
+    // An ordinary window where the design gives it a taskbar entry, which
+    // QDialog would present as a dialog.
+    if (className == u"QDialog")
+        return new FormAccessible(static_cast<QWidget *>(object));
     if (qobject_cast<Frame *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;

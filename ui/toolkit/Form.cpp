@@ -3,6 +3,7 @@
 #include "Accessible.h"
 #include "Frame.h"
 #include "Image.h"
+#include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
 #include "TextBox.h"
@@ -62,6 +63,7 @@ Form::Form(const Design &design, QWidget *owner)
     Q_UNUSED(accessible)
 
     setObjectName(QLatin1StringView(design.name));
+    taskbar_ = design.taskbar;
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(uiFont());
 
@@ -122,9 +124,7 @@ Form::Form(const Design &design, QWidget *owner)
                 widget = new TextLine(c.settings.testFlag(Setting::KeepSelection), parent);
             break;
         case Kind::Label: {
-            auto *label = new QLabel(str(c.caption), parent);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto *label = new Label(str(c.caption), parent);
             label->setWordWrap(!(c.settings & Setting::AutoSize));
             widget = label;
             break;

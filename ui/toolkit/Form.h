@@ -27,6 +27,8 @@ public:
     Form(const Design &design, QWidget *owner);
 
     bool isUnloaded() const { return unloaded_; }
+    // An ordinary window of the desktop's, with a taskbar entry; else a dialog.
+    bool hasTaskbarEntry() const { return taskbar_; }
 
 protected:
     virtual void Form_Load() {}
@@ -64,6 +66,7 @@ private:
     QList<QWidget *> blackText_;
     QPushButton *cancel_ = nullptr;
     bool unloaded_ = false;
+    bool taskbar_ = false;
     bool pressed_ = false;
 };
 

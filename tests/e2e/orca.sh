@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# What a blind user hears: the real program, driven by keys alone, with the
+# Orca screen reader running, on the journey's own X server. Each step is a
+# key and the phrase Orca must speak for it, a literal of the design.
+#   orca.sh VEXLOR_BINARY
+set -euo pipefail
+
+vexlor=$1
+source "$(dirname "$0")/../lib/journey.sh"
+source "$(dirname "$0")/../lib/orca.sh"
+journey_begin orca
+
+# step KEYS PHRASE WHAT: press the keys, and Orca must then say the phrase.
+step() {
+    local mark
+    mark=$(said_mark)
+    xdotool key --delay 100 $1
+    expect_said "$mark" "$2" "$3"
+    echo "$3: $1 -> $(speech_since "$mark" | grep -F -- "$2" | head -1)"
+}
+
+xserver_start --wm || fail "no X server"
+a11y_bus_start || fail "no accessibility bus"
+orca_start
+mark=$(said_mark)
+start_vexlor
+expect_said "$mark" "$main_title frame" "the main window opens"
+expect_said "$mark" "To Translate text" "the focus in the input"
+
+step Tab "Translation text" "Tab to the output"
+step Tab "Translate push button" "Tab to Translate"
+step Tab "Close push button" "Tab to Close"
+step Tab "Hints/Tips push button" "Tab to Hints/Tips"
+step Tab "To Translate text" "Tab back to the input"
+xdotool type --delay 50 'Hello, World?'
+step Return "Hë||ø¸ Wør|d¿" "Translate by Enter speaks the translation"
+
+# About is read as it opens, each label a phrase of its own.
+mark=$(said_mark)
+step alt+h "About Vexlor dialog" "Hints/Tips opens About"
+expect_said "$mark" "By Orvick and Brastel. Version 1.0   Revision A. Although you can obtain help" \
+    "About's labels as separate phrases"
+expect_said "$mark" "Paste into another program using Shift-Insert or Ctrl+V." "About's text to its end"
+expect_said "$mark" "OK push button" "the focus on OK"
+
+step Tab "Vexlor logo image" "Tab to the icon"
+step space "notification You found the super secret easter egg of coolness." \
+    "Space finds the egg, and the message is spoken as it appears"
+step Tab "Unlock push button" "Tab to the revealed Unlock"
+step space "Vexlor dialog" "Unlock opens the splash"
+step x "About Vexlor dialog" "a key closes the splash, back in About"
+step Escape "$main_title frame" "Esc closes About, back in the main window"
+xdotool key Escape
+expect_exit 0
+echo "PASS (orca)"
