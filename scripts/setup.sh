@@ -17,7 +17,7 @@ if [[ "${1:-}" == --tests ]]; then
     packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
                desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev
                debootstrap git lintian qt6-wayland weston dbus at-spi2-core
-               python3-pyatspi)
+               python3-pyatspi procps)
     # Without recommends: Orca's would bring a braille daemon and a sound server.
     lean=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 fi

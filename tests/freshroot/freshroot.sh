@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Tries Vexlor as a newcomer would, on a fresh minimal Debian 12 root with
+# Tries Vexlor as a newcomer would, on a fresh minimal Debian root with
 # nothing installed beforehand, shown on this test's own X server.
-#   freshroot.sh SOURCE_DIR run           the README's first command
-#   freshroot.sh SOURCE_DIR deb PACKAGE   apt-get install ./PACKAGE, run
-#                                         vexlor, then apt-get purge it
-# Needs root and debootstrap; exits 77 (skipped) without them. The pristine
-# root is made once with debootstrap and kept as an archive in
-# $VEXLOR_TEST_CACHE (default /var/cache/vexlor-tests).
+#   freshroot.sh SOURCE_DIR RELEASE run           the README's first command
+#   freshroot.sh SOURCE_DIR RELEASE test          the README's test command:
+#                                                 its unit tests, journeys
+#                                                 and benchmark smoke runs
+#   freshroot.sh SOURCE_DIR RELEASE deb PACKAGE   apt-get install ./PACKAGE,
+#                                                 run vexlor, then purge it
+# RELEASE is a Debian code name (bookworm, trixie). Needs root and
+# debootstrap; exits 77 (skipped) without them. Each pristine root is made
+# once with debootstrap from this machine's own Debian source and kept as
+# an archive in $VEXLOR_TEST_CACHE (default /var/cache/vexlor-tests).
 set -euo pipefail
 
 source_dir=$(cd "$1" && pwd)
-mode=$2
-package=${3:-}
+release=$2
+mode=$3
+package=${4:-}
 source "$source_dir/tests/lib/journey.sh"
-journey_label="fresh root, $mode"
+journey_label="fresh $release root, $mode"
 [[ $(id -u) -eq 0 ]] || skip "needs root, for chroot and mounts"
 command -v debootstrap >/dev/null || skip "needs debootstrap (apt-get install debootstrap)"
 command -v unshare >/dev/null || skip "needs unshare (util-linux)"
-[[ $mode == run ]] || [[ $mode == deb && -f $package ]] || { echo "usage: $0 SOURCE_DIR run|deb PACKAGE" >&2; exit 2; }
+[[ $mode == run || $mode == test ]] || [[ $mode == deb && -f $package ]] \
+    || { echo "usage: $0 SOURCE_DIR RELEASE run|test|deb PACKAGE" >&2; exit 2; }
 
 if [[ -n ${FRESHROOT_INSIDE:-} ]]; then
     root=$FRESHROOT_INSIDE
@@ -25,7 +31,7 @@ if [[ -n ${FRESHROOT_INSIDE:-} ]]; then
 fi
 
 cache=${VEXLOR_TEST_CACHE:-/var/cache/vexlor-tests}
-pristine=$cache/bookworm-minbase.tar.gz
+pristine=$cache/$release-minbase.tar.gz
 
 # Anything still mounted at or below the root. The mounts are made in a
 # private mount namespace and so vanish with it, but a recursive delete
@@ -54,13 +60,14 @@ tidy_root() {
 
 make_pristine() {
     local mirror
-    # The machine's own Debian source, as its apt configuration names it.
-    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' \
-        'Release: bookworm' | head -1)
-    [[ -n $mirror ]] || skip "no bookworm source in this machine's apt configuration"
-    echo "Making a pristine Debian 12 root from $mirror (kept in $pristine)"
+    # The machine's own Debian archive, as its apt configuration names it,
+    # whichever release the machine runs: it serves the others too.
+    mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Label: Debian' \
+        | head -1)
+    [[ -n $mirror ]] || skip "no Debian archive in this machine's apt configuration"
+    echo "Making a pristine $release root from $mirror (kept in $pristine)"
     mkdir -p "$cache" "$work/new"
-    debootstrap --variant=minbase bookworm "$work/new" "$mirror" >"$work/debootstrap.log" 2>&1 \
+    debootstrap --variant=minbase "$release" "$work/new" "$mirror" >"$work/debootstrap.log" 2>&1 \
         || fail "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
     tar -C "$work/new" --numeric-owner -czf "$pristine.part" .
     mv "$pristine.part" "$pristine"
@@ -79,11 +86,14 @@ inside() {
     chmod +x "$root/usr/sbin/policy-rc.d"
 
     local script
-    if [[ $mode == run ]]; then
-        script='cd /root/vexlor && bash scripts/run.sh'
-    else
-        script='apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /root/vexlor.deb && exec vexlor'
-    fi
+    case $mode in
+    run) script='cd /root/vexlor && bash scripts/run.sh' ;;
+    # The test command's first pass without the fresh-root and package
+    # checks, which would nest roots: the builds and tests a user runs.
+    test) script='cd /root/vexlor && bash scripts/setup.sh --tests && cmake --preset default &&
+                  cmake --build --preset default && ctest --preset default -LE "freshroot|package"' ;;
+    deb) script='apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /root/vexlor.deb && exec vexlor' ;;
+    esac
     exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         /bin/bash -c "$script"
@@ -93,7 +103,7 @@ if [[ -n ${inside_mode:-} ]]; then
     inside
 fi
 
-journey_begin "fresh root, $mode" /var/tmp
+journey_begin "fresh $release root, $mode" /var/tmp
 journey_tidy=tidy_root
 root=$work/root
 started=$SECONDS
@@ -102,22 +112,34 @@ mkdir -p "$root"
 tar -C "$root" --numeric-owner -xzf "$pristine"
 echo "Fresh root ready after $((SECONDS - started)) s"
 
-if [[ $mode == run ]]; then
-    source_copy "$source_dir" "$root/root/vexlor"
-else
+if [[ $mode == deb ]]; then
     cp "$package" "$root/root/vexlor.deb"
+else
+    source_copy "$source_dir" "$root/root/vexlor"
 fi
 
 xserver_start --wm || fail "no X server"
-FRESHROOT_INSIDE=$root timeout 1500 unshare --mount --propagation private \
+limit=1500
+[[ $mode == test ]] && limit=2400
+FRESHROOT_INSIDE=$root timeout "$limit" unshare --mount --propagation private \
     "$0" "$@" >"$work/inside.log" 2>&1 &
 inside_pid=$!
+
+if [[ $mode == test ]]; then
+    code=0
+    wait "$inside_pid" || code=$?
+    inside_pid=
+    grep -E "tests passed|Failed|Skipped|Not Run" "$work/inside.log" || true
+    ((code == 0)) || fail "the test command ended with $code"
+    echo "PASS (fresh $release root, test) in $((SECONDS - started)) s"
+    exit 0
+fi
 
 # Installing and building inside takes minutes; stop waiting if it ends.
 shown_or_ended() {
     named "$main_title" || ! kill -0 "$inside_pid" 2>/dev/null
 }
-until_ok 1500 shown_or_ended || fail "no main window within 1500 s"
+until_ok "$limit" shown_or_ended || fail "no main window within $limit s"
 kill -0 "$inside_pid" 2>/dev/null || fail "it ended before its main window appeared"
 main=$(find_window "$main_title")
 echo "Main window shown after $((SECONDS - started)) s"
@@ -138,4 +160,4 @@ if [[ $mode == deb ]]; then
     ((${#left[@]} == 0)) || fail "purge left files behind: ${left[*]}"
     ! chroot "$root" dpkg -s vexlor >/dev/null 2>&1 || fail "vexlor still known to dpkg after purge"
 fi
-echo "PASS (fresh root, $mode) in $((SECONDS - started)) s"
+echo "PASS (fresh $release root, $mode) in $((SECONDS - started)) s"

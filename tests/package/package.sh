@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Checks the Debian package as Debian checks its own.
 #   package.sh lint SOURCE_DIR BUILD_DIR          packs the build, lints it
-#   package.sh install SOURCE_DIR BUILD_DIR       installs it on a fresh
-#                                                 Debian 12 root, runs, purges
-#   package.sh reproducible SOURCE_DIR            builds it twice, in two
-#                                                 folders at two times, and
+#   package.sh install SOURCE_DIR BUILD_DIR       installs that one package
+#                                                 on fresh Debian 12 and 13
+#                                                 roots, runs it, purges it
+#   package.sh reproducible SOURCE_DIR            clones the commit twice, in
+#                                                 two folders at two times,
+#                                                 builds and packs each as
+#                                                 the README says, and
 #                                                 compares the bytes
 set -euo pipefail
 
@@ -34,29 +37,32 @@ lint)
     ;;
 install)
     deb=$(pack "$build_dir")
-    exec "$source_dir/tests/freshroot/freshroot.sh" "$source_dir" deb "$deb"
+    for release in bookworm trixie; do
+        "$source_dir/tests/freshroot/freshroot.sh" "$source_dir" "$release" deb "$deb"
+    done
     ;;
 reproducible)
     journey_begin "package, $mode"
-    epoch=$(git -C "$source_dir" log -1 --format=%ct)
     sums=()
-    for copy in first second-copy-elsewhere; do
-        source_copy "$source_dir" "$work/$copy/src"
-        cmake -S "$work/$copy/src" -B "$work/$copy/build" -G Ninja \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-            -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$work/$copy/configure.log" 2>&1 \
-            || fail "configure failed: $(tail -n 20 "$work/$copy/configure.log")"
-        cmake --build "$work/$copy/build" >"$work/$copy/build.log" 2>&1 \
-            || fail "build failed: $(tail -n 20 "$work/$copy/build.log")"
-        # The copies hold no .git, so the commit's time comes from here.
-        SOURCE_DATE_EPOCH=$epoch pack "$work/$copy/build" >/dev/null
+    for copy in first second-copy-elsewhere/deeper; do
+        # A clone stamps its files with the time it is made.
+        git clone -q --no-hardlinks "$source_dir" "$work/$copy" || fail "git clone failed"
+        (
+            cd "$work/$copy"
+            cmake --preset default -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+                >configure.log 2>&1 || fail "configure failed: $(tail -n 20 configure.log)"
+            cmake --build --preset default >build.log 2>&1 \
+                || fail "build failed: $(tail -n 20 build.log)"
+            cpack --config build/CPackConfig.cmake -G DEB >cpack.log 2>&1 \
+                || fail "cpack failed: $(tail -n 20 cpack.log)"
+        )
         sums+=("$(sha256sum "$work/$copy"/build/vexlor_*.deb | cut -d' ' -f1)")
         echo "$copy: sha256 ${sums[-1]}"
-        sleep 2 # a later time for the second build
+        sleep 2 # a later time for the second clone
     done
     if [[ ${sums[0]} != "${sums[1]}" ]]; then
         if command -v diffoscope >/dev/null; then
-            diffoscope "$work"/first/build/vexlor_*.deb "$work"/second-copy-elsewhere/build/vexlor_*.deb >&2 || true
+            diffoscope "$work"/first/build/vexlor_*.deb "$work"/second-copy-elsewhere/deeper/build/vexlor_*.deb >&2 || true
         fi
         fail "the two builds differ"
     fi
