@@ -50,6 +50,10 @@ step Tab "Unlock push button" "Tab to the revealed Unlock"
 step space "Vexlor dialog" "Unlock opens the splash"
 step x "About Vexlor dialog" "a key closes the splash, back in About"
 step Escape "$main_title frame" "Esc closes About, back in the main window"
-xdotool key Escape
+# Esc ends the program as it goes down. Qt holds each key event until the
+# screen reader has seen it and never frees one whose window has gone, so
+# under the leak checker the key comes up only once the program has ended.
+xdotool keydown Escape
 expect_exit 0
+xdotool keyup Escape
 echo "PASS (orca)"

@@ -72,7 +72,11 @@ weston_gone() {
 # wayland_start_vexlor: the program as a native Wayland client, once weston
 # shows its main window and the window has the keyboard.
 wayland_start_vexlor() {
-    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
+    # Under the leak checker: full stacks, so that the suppression of Mesa's
+    # EGL driver can see the driver's own library in them.
+    local asan=${ASAN_OPTIONS:-}
+    [[ -n $asan ]] && asan+=:fast_unwind_on_malloc=0
+    ASAN_OPTIONS=$asan QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
     vexlor_pid=$!
     pids+=("$vexlor_pid")
     until_ok 10 weston_view "$main_title" || fail "no main window on Wayland"
