@@ -283,6 +283,20 @@ journey_scale_2() {
     expect_exit 0
 }
 
+# Every finding of the validator fails, but for a missing homepage: there is
+# no public one yet, and it is the owner's to give. AppStream 1.0 (Debian
+# 13) warns of it, by a tag that older validators do not know, and so
+# cannot be told to ignore.
+validate_metainfo() {
+    local override=(--override=url-homepage-missing=info)
+    if appstreamcli validate --no-net "${override[@]}" "$1" >"$work/appstream.log" 2>&1; then
+        return 0
+    fi
+    grep -q "'url-homepage-missing' is not recognized" "$work/appstream.log" \
+        && appstreamcli validate --no-net "$1" >"$work/appstream.log" 2>&1 \
+        || fail "metainfo invalid: $(cat "$work/appstream.log")"
+}
+
 journey_installed() {
     local build prefix size
     build=$(cd "$(dirname "$vexlor")/.." && pwd)
@@ -290,8 +304,7 @@ journey_installed() {
     cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install failed"
     desktop-file-validate "$prefix"/share/applications/org.vexlor.Vexlor.desktop \
         || fail "desktop file invalid"
-    appstreamcli validate --no-net "$prefix"/share/metainfo/org.vexlor.Vexlor.metainfo.xml \
-        >"$work/appstream.log" || fail "metainfo invalid: $(cat "$work/appstream.log")"
+    validate_metainfo "$prefix"/share/metainfo/org.vexlor.Vexlor.metainfo.xml
     for size in 32 64 128 256; do
         expect_equal "$(identify -format '%wx%h' \
             "$prefix/share/icons/hicolor/${size}x${size}/apps/org.vexlor.Vexlor.png")" \

@@ -1,10 +1,12 @@
 # Sourced by every journey that drives the real program: the end-to-end
 # tests, the fresh-root tests and the screenshot script. Brings in
 # xserver.sh and windows.sh, so a journey needs only this file.
-#   journey_begin LABEL   a scratch folder in $work, and the EXIT trap that
-#                         stops all that was started and removes it; LABEL
-#                         names the journey in failures. A journey that must
-#                         tidy more sets journey_tidy to a function first.
+#   journey_begin LABEL   a scratch folder in $work, a private session bus
+#                         (a desktop always has one, and Qt looks for its
+#                         services there), and the EXIT trap that stops all
+#                         that was started and removes it; LABEL names the
+#                         journey in failures. A journey that must tidy
+#                         more sets journey_tidy to a function first.
 #   fail MESSAGE          says why, with what was on the screen and the last
 #                         lines of every log in $work; exit 1
 #   skip REASON           exit 77, which CTest counts as skipped
@@ -29,6 +31,7 @@ journey_begin() {
     journey_label=$1
     work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/vexlor-journey.XXXXXX")
     trap journey_end EXIT
+    session_bus_start || fail "no session bus"
 }
 
 journey_end() {

@@ -7,7 +7,8 @@
 #   xserver_stop            the EXIT trap calls it; safe to call twice
 #   weston_start [--headless]  a Wayland compositor inside it, or one with no
 #                           screen and no input seat; sets WAYLAND_DISPLAY
-#   a11y_bus_start          a private session bus with the accessibility bus
+#   session_bus_start       a private session bus, as every desktop has
+#   a11y_bus_start          the accessibility bus on it (and it, if need be)
 #   until_ok SECONDS CMD…   retries CMD (a command or a function) until it
 #                           succeeds, at most SECONDS in all, a hung try too
 
@@ -106,12 +107,17 @@ weston_start() {
 # a11y_bus_start: a private D-Bus session with the accessibility (AT-SPI) bus
 # on it, as a desktop with a screen reader has; programs started afterwards
 # expose their widgets there.
-a11y_bus_start() {
+session_bus_start() {
+    [[ -s $work/bus ]] && return 0
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
         >"$work/dbus.log" 2>&1 &
     xserver_pids+=($!)
     until_ok 10 test -s "$work/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
+}
+
+a11y_bus_start() {
+    session_bus_start || return 1
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
     xserver_pids+=($!)
     until_ok 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
