@@ -24,6 +24,7 @@ private slots:
     void plainState();
     void eggFound();
     void hintsTipsAgainKeepsState();
+    void hintsTipsBringsBackMinimised();
     void reopeningStartsPlain();
     void keys_data();
     void keys();
@@ -142,6 +143,20 @@ void TestAbout::hintsTipsAgainKeepsState()
     QCOMPARE(loadedCount<frmAbout>(), 1);
     QCOMPARE(loaded<frmAbout>(), about.data());
     QVERIFY(button(about, "Command1")->isVisible());
+}
+
+void TestAbout::hintsTipsBringsBackMinimised()
+{
+    // Minimised from the window manager's menu or a shortcut: some desktops
+    // give a window without a taskbar entry no other way back.
+    about->showMinimized();
+    QTRY_VERIFY(about->isMinimized());
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    clickOn(button(main, "Command2"));
+    QCOMPARE(loaded<frmAbout>(), about.data());
+    QTRY_VERIFY(!about->isMinimized());
+    QVERIFY(about->isVisible());
 }
 
 void TestAbout::reopeningStartsPlain()

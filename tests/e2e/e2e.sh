@@ -173,6 +173,12 @@ journey_about_and_splash() {
     xdotool key alt+h
     about=$(find_window 'About Vexlor')
     expect_equal "$(client_geometry "$about")" "156 129 382 244" "About's client area"
+    # Minimised, About comes back with Hints/Tips.
+    xdotool windowminimize --sync "$about"
+    xdotool windowactivate --sync "$main"
+    xdotool key alt+h
+    until_ok 5 sh -c "xwininfo -id $about | grep -q IsViewable" || fail "Hints/Tips left About minimised"
+    xdotool windowactivate --sync "$main"
     open_splash
     read -r sw sh <<<"$(screen_size)"
     expect_equal "$(client_geometry "$splash")" "$(((sw - 492) / 2)) $(((sh - 283) / 2)) 492 283" \

@@ -96,6 +96,9 @@ F *Show(QWidget *owner)
         // before its window exists crashes Qt on a Wayland seatless compositor.
         created->focusFirst();
     } else {
+        // In front means on screen too: a minimised window comes back.
+        if (form->isMinimized())
+            form->showNormal();
         form->raise();
     }
     form->activateWindow();
