@@ -130,7 +130,11 @@ if [[ $mode == test ]]; then
     wait "$inside_pid" || code=$?
     inside_pid=
     grep -E "tests passed|Failed|Skipped|Not Run" "$work/inside.log" || true
-    ((code == 0)) || fail "the test command ended with $code"
+    if ((code != 0)); then
+        # What the failed tests printed, which the tail below would cut.
+        sed -n '/^[0-9]*\/[0-9]* Test *#[0-9]*: .*Failed/,/^ *Start /p' "$work/inside.log" | tail -n 300 >&2
+        fail "the test command ended with $code"
+    fi
     echo "PASS (fresh $release root, test) in $((SECONDS - started)) s"
     exit 0
 fi

@@ -1,10 +1,12 @@
 # Sourced after journey.sh: the Orca screen reader, as a blind user runs
 # it, on the journey's X server and accessibility bus, speaking through
 # speech-dispatcher and espeak-ng into a null audio device (there is no
-# sound card here). What Orca spoke is read from Orca's own speech log.
+# sound card here). What Orca spoke is read from Orca's own debug log.
 #   orca_start             after a11y_bus_start; skips (exit 77) without Orca
 #   said_mark              a mark in the speech log, for what comes after it
-#   expect_said MARK TEXT WHAT  Orca speaks a phrase holding TEXT after MARK
+#   expect_said MARK TEXT WHAT [ROLE]  Orca speaks, after MARK, a phrase
+#                          holding TEXT (and ROLE, a word Orca's releases
+#                          share: "button" for "push button" in Orca 43)
 #   speech_since MARK      every phrase spoken after MARK
 
 orca_start() {
@@ -25,22 +27,23 @@ orca_start() {
         --socket-path "$work/speechd.sock" --config-dir "$work/speechd" \
         --log-dir "$work" >"$work/speechd.log" 2>&1 &
     xserver_pids+=($!)
-    until_ok 10 test -S "$work/speechd.sock" || fail "speech-dispatcher did not start"
-    export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
-
-    # Orca records each phrase it speaks in its "speech" log; a handler on it,
-    # installed as Python starts, writes them out line by line (Orca's debug
-    # file is buffered). Orca is Debian's, on Debian's own Python.
+    # Orca writes each phrase it speaks to its debug log ("SPEECH OUTPUT:
+    # '...'"), but buffered; opened line by line, it can be read as it goes.
+    # Orca is Debian's, on Debian's own Python.
     mkdir -p "$work/orca-python"
     cat >"$work/orca-python/sitecustomize.py" <<'EOF'
-import logging, os
-handler = logging.FileHandler(os.environ["VEXLOR_SPEECH_LOG"], encoding="utf-8")
-handler.setFormatter(logging.Formatter("%(message)s"))
-logging.getLogger("speech").addHandler(handler)
+import builtins, os
+_open, _log = builtins.open, os.environ["VEXLOR_ORCA_LOG"]
+def _line_by_line(file, mode="r", *args, **kwargs):
+    if file == _log and "w" in mode:
+        kwargs["buffering"] = 1
+    return _open(file, mode, *args, **kwargs)
+builtins.open = _line_by_line
 EOF
     : >"$work/speech.txt"
-    PYTHONPATH=$work/orca-python VEXLOR_SPEECH_LOG=$work/speech.txt \
-        /usr/bin/python3 "$(command -v orca)" >"$work/orca.log" 2>&1 &
+    PYTHONPATH=$work/orca-python VEXLOR_ORCA_LOG=$work/speech.txt \
+        /usr/bin/python3 "$(command -v orca)" --debug-file="$work/speech.txt" \
+        >"$work/orca.log" 2>&1 &
     xserver_pids+=($!)
     until_ok 30 grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/speech.txt" \
         || fail "Orca did not start"
@@ -50,11 +53,14 @@ said_mark() {
     wc -l <"$work/speech.txt"
 }
 
+# The phrases alone, without the echo of single keys.
 speech_since() {
-    tail -n +"$(($1 + 1))" "$work/speech.txt" | sed -n "s/^SPEECH OUTPUT: '\(.*\)'.*/\1/p"
+    tail -n +"$(($1 + 1))" "$work/speech.txt" | perl -ne "print \"\$1\n\" if /SPEECH OUTPUT: '(.*?)'(?:[ {]|\$)/" \
+        | grep -v "^.\{1,12\} *$"
 }
 
 expect_said() {
-    until_ok 10 sh -c "tail -n +$(($1 + 1)) '$work/speech.txt' | grep -qF -- \"\$0\"" "$2" \
-        || fail "$3: Orca did not say \"$2\"; it said: $(speech_since "$1" | grep -v "^.\{1,12\} $")"
+    until_ok 10 sh -c "tail -n +$(($1 + 1)) '$work/speech.txt' | grep -F 'SPEECH OUTPUT:' \
+                       | grep -F -- \"\$0\" | grep -qF -- \"\$1\"" "$2" "${4:-$2}" \
+        || fail "$3: Orca did not say \"$2\"${4:+ as a $4}; it said: $(speech_since "$1")"
 }
