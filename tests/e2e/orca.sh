@@ -33,7 +33,10 @@ step Tab "Translate" "Tab to Translate" button
 step Tab "Close" "Tab to Close" button
 step Tab "Hints/Tips" "Tab to Hints/Tips" button
 step Tab "To Translate text" "Tab back to the input"
-xdotool type --delay 50 'Hello, World?'
+xdotool type --delay 100 'Hello, World?'
+# Each key waits for Orca's verdict before the box sees it; let them land.
+input_is() { [[ "$("$atspi" text 'To Translate')" == 'Hello, World?' ]]; }
+until_ok 10 input_is || fail "the input holds \"$("$atspi" text 'To Translate')\""
 step Return "Hë||ø¸ Wør|d¿" "Translate by Enter speaks the translation"
 
 # About is read as it opens, each label a phrase of its own.

@@ -53,14 +53,14 @@ said_mark() {
     wc -l <"$work/speech.txt"
 }
 
-# The phrases alone, without the echo of single keys.
+# The phrases alone, without the echo of keys ("H ", "left shift ").
 speech_since() {
     tail -n +"$(($1 + 1))" "$work/speech.txt" | perl -ne "print \"\$1\n\" if /SPEECH OUTPUT: '(.*?)'(?:[ {]|\$)/" \
-        | grep -v "^.\{1,12\} *$"
+        | grep -v " $"
 }
 
 expect_said() {
-    until_ok 10 sh -c "tail -n +$(($1 + 1)) '$work/speech.txt' | grep -F 'SPEECH OUTPUT:' \
+    until_ok 20 sh -c "tail -n +$(($1 + 1)) '$work/speech.txt' | grep -F 'SPEECH OUTPUT:' \
                        | grep -F -- \"\$0\" | grep -qF -- \"\$1\"" "$2" "${4:-$2}" \
         || fail "$3: Orca did not say \"$2\"${4:+ as a $4}; it said: $(speech_since "$1")"
 }
