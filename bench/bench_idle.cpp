@@ -19,7 +19,6 @@
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -60,7 +59,7 @@ int main(int argc, char *argv[])
             text += QStringLiteral("Hello, World? ");
         text.truncate(size);
 
-        for (const char *box : {"input", "output"}) {
+        for (const bool output : {false, true}) {
             auto *form = Toolkit::Show<Form1>(nullptr);
             if (!QTest::qWaitForWindowActive(form)) {
                 std::fputs("error: the main window never became active\n", stderr);
@@ -69,11 +68,12 @@ int main(int argc, char *argv[])
             QWidget *txtMulti = form->findChild<QWidget *>(QStringLiteral("txtMulti"));
             QApplication::clipboard()->setText(text);
             QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
-            if (box == std::string_view("output"))
+            if (output)
                 QTest::keyClick(txtMulti, Qt::Key_Return); // the focus goes to the output
             QTest::qWait(1000); // let the paste and its first paints settle
 
-            std::printf("%-6s %8lld characters: %.1f %% of a core at rest\n", box,
+            std::printf("%-6s %8lld characters: %.1f %% of a core at rest\n",
+                        output ? "output" : "input",
                         static_cast<long long>(size), restingShare(seconds) * 100.0);
             std::fflush(stdout);
             Toolkit::Unload(form);

@@ -90,7 +90,8 @@ Splash *unlock(QWidget *about)
 
 // A window's controls where the design puts them, in twips, converted
 // here on its own (15 twips to a pixel at 96 dpi) rather than by the
-// program's conversion. Auto-sized controls are checked at their corner.
+// program's conversion. Auto-sized controls keep their designed corner and
+// take the size of what they show.
 struct Placed {
     const char *name;
     QRect twips;
@@ -103,6 +104,9 @@ struct Placed {
 inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design)
 {
     QStringList problems;
+    // Buttons, boxes, pictures and frames; labels, lines and images are
+    // drawn behind them by design, and may lie under them.
+    QList<QWidget *> windowed;
     for (const Placed &placed : design) {
         auto *control = window->findChild<QWidget *>(QLatin1StringView(placed.name));
         if (!control) {
@@ -112,22 +116,19 @@ inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design)
         const QRect px(placed.twips.x() / 15, placed.twips.y() / 15, placed.twips.width() / 15,
                        placed.twips.height() / 15);
         const QRect is = control->geometry();
-        if (placed.autoSize ? is.topLeft() != px.topLeft() : is != px)
+        const QRect expected = placed.autoSize ? QRect(px.topLeft(), control->sizeHint()) : px;
+        if (is != expected)
             problems << QStringLiteral("%1 at %2,%3 %4x%5, designed at %6,%7 %8x%9")
                             .arg(QLatin1StringView(placed.name))
                             .arg(is.x()).arg(is.y()).arg(is.width()).arg(is.height())
-                            .arg(px.x()).arg(px.y()).arg(px.width()).arg(px.height());
+                            .arg(expected.x()).arg(expected.y())
+                            .arg(expected.width()).arg(expected.height());
         if (!control->parentWidget()->rect().contains(is))
             problems << QStringLiteral("%1 sticks out of %2")
                             .arg(QLatin1StringView(placed.name), control->parentWidget()->objectName());
+        if (!qobject_cast<QLabel *>(control) && !qobject_cast<Toolkit::Image *>(control))
+            windowed << control;
     }
-    // Buttons, boxes, pictures and frames side by side must not cover each
-    // other; labels, lines and images are drawn behind them by design.
-    QList<QWidget *> windowed;
-    for (const Placed &placed : design)
-        if (auto *w = window->findChild<QWidget *>(QLatin1StringView(placed.name));
-            w && !qobject_cast<QLabel *>(w) && !qobject_cast<Toolkit::Image *>(w))
-            windowed << w;
     for (qsizetype i = 0; i < windowed.size(); ++i)
         for (qsizetype j = i + 1; j < windowed.size(); ++j)
             if (windowed[i]->parentWidget() == windowed[j]->parentWidget()

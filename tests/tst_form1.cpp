@@ -32,6 +32,8 @@ QImage shot(QWidget *widget)
 
 } // namespace
 
+enum class Trigger { EnterInInput, Click, AltT };
+
 class TestForm1 : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,8 @@ private slots:
     void tabOrder();
 
 private:
+    void translateBy(Trigger trigger);
+
     QPointer<Form1> form;
     TextBox *txtMulti = nullptr;
     QLineEdit *txtDisplay = nullptr;
@@ -162,7 +166,22 @@ void TestForm1::window()
     QVERIFY(txtDisplay->text().isEmpty());
 }
 
-enum class Trigger { EnterInInput, Click, AltT };
+// Translate as the user asks for it: Enter in the input, a click on the
+// button, or its access key.
+void TestForm1::translateBy(Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::EnterInInput:
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+        break;
+    case Trigger::Click:
+        clickOn(button(form, "Command1"));
+        break;
+    case Trigger::AltT:
+        QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
+        break;
+    }
+}
 
 void TestForm1::translate_data()
 {
@@ -225,17 +244,7 @@ void TestForm1::translate()
     QCOMPARE(QApplication::focusWidget(), txtMulti);
     QTest::keyClicks(txtMulti, input);
 
-    switch (trigger) {
-    case Trigger::EnterInInput:
-        QTest::keyClick(txtMulti, Qt::Key_Return);
-        break;
-    case Trigger::Click:
-        clickOn(button(form, "Command1"));
-        break;
-    case Trigger::AltT:
-        QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
-        break;
-    }
+    translateBy(trigger);
 
     // An access key animates the button, so its click comes a moment later.
     QTRY_COMPARE(txtDisplay->text(), expected);
@@ -371,17 +380,7 @@ void TestForm1::selectionSurvivesFocusMoves()
         QCOMPARE(txtDisplay->selectedText(), selected);
     }
 
-    switch (trigger) {
-    case Trigger::EnterInInput:
-        QTest::keyClick(txtMulti, Qt::Key_Return);
-        break;
-    case Trigger::Click:
-        clickOn(translate);
-        break;
-    case Trigger::AltT:
-        QTest::keyClick(form->windowHandle(), Qt::Key_T, Qt::AltModifier);
-        break;
-    }
+    translateBy(trigger);
     QTRY_COMPARE(txtDisplay->text(), expected);
     QVERIFY(txtDisplay->hasFocus());
 }
@@ -503,34 +502,36 @@ void TestForm1::caretStandsStillOnLongText()
     QCOMPARE(blinkSet.last().value(0).toInt(), -1);
 }
 
-enum class Work { PasteIntoInput, Translate, EndInOutput, UndoInOutput, PasteIntoOutput };
-
 void TestForm1::busyCursorWhileLongWork_data()
 {
-    QTest::addColumn<int>("input");  // characters pasted into the input first
-    QTest::addColumn<int>("output"); // characters pasted into the output first
-    QTest::addColumn<Work>("work");
-    QTest::addColumn<int>("pasted"); // what the work pastes, if it pastes
+    QTest::addColumn<int>("input");   // characters pasted into the input first
+    QTest::addColumn<int>("output");  // characters pasted into the output first
+    QTest::addColumn<bool>("inOutput"); // where the work is done: Tab there first
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("pasted");  // what the work pastes, if it pastes
     QTest::addColumn<bool>("busy");
 
-    QTest::newRow("a message pasted: no flicker") << 0 << 0 << Work::PasteIntoInput << 200 << false;
-    QTest::newRow("150,000 pasted into the input") << 0 << 0 << Work::PasteIntoInput << 150'000 << true;
-    QTest::newRow("a message translated") << 200 << 0 << Work::Translate << 0 << false;
-    QTest::newRow("150,000 translated") << 150'000 << 0 << Work::Translate << 0 << true;
+    const QKeySequence paste(QKeySequence::Paste), enter(Qt::Key_Return), end(Qt::Key_End),
+        undo(QKeySequence::Undo);
+    QTest::newRow("a message pasted: no flicker") << 0 << 0 << false << paste << 200 << false;
+    QTest::newRow("150,000 pasted into the input") << 0 << 0 << false << paste << 150'000 << true;
+    QTest::newRow("a message translated") << 200 << 0 << false << enter << 0 << false;
+    QTest::newRow("150,000 translated") << 150'000 << 0 << false << enter << 0 << true;
     QTest::newRow("a message translated into a long output")
-        << 20 << 150'000 << Work::Translate << 0 << true;
-    QTest::newRow("End in a short output") << 0 << 200 << Work::EndInOutput << 0 << false;
-    QTest::newRow("End in a long output") << 0 << 150'000 << Work::EndInOutput << 0 << true;
-    QTest::newRow("Ctrl+Z in a long output") << 0 << 150'000 << Work::UndoInOutput << 0 << true;
+        << 20 << 150'000 << false << enter << 0 << true;
+    QTest::newRow("End in a short output") << 0 << 200 << true << end << 0 << false;
+    QTest::newRow("End in a long output") << 0 << 150'000 << true << end << 0 << true;
+    QTest::newRow("Ctrl+Z in a long output") << 0 << 150'000 << true << undo << 0 << true;
     QTest::newRow("a message pasted into a long output")
-        << 0 << 150'000 << Work::PasteIntoOutput << 20 << true;
+        << 0 << 150'000 << true << paste << 20 << true;
 }
 
 void TestForm1::busyCursorWhileLongWork()
 {
     QFETCH(int, input);
     QFETCH(int, output);
-    QFETCH(Work, work);
+    QFETCH(bool, inOutput);
+    QFETCH(QKeySequence, keys);
     QFETCH(int, pasted);
     QFETCH(bool, busy);
 
@@ -553,6 +554,8 @@ void TestForm1::busyCursorWhileLongWork()
         QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(QApplication::focusWidget(), txtMulti);
+    if (inOutput)
+        QTest::keyClick(txtMulti, Qt::Key_Tab);
     if (pasted)
         setClipboard(text(pasted));
 
@@ -569,29 +572,7 @@ void TestForm1::busyCursorWhileLongWork()
         connect(txtMulti->document(), &QTextDocument::contentsChanged, &watching, seen);
         connect(txtDisplay, &QLineEdit::textChanged, &watching, seen);
         connect(txtDisplay, &QLineEdit::cursorPositionChanged, &watching, seen);
-        switch (work) {
-        case Work::PasteIntoInput:
-            QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case Work::Translate:
-            QTest::keyClick(txtMulti, Qt::Key_Return);
-            break;
-        case Work::EndInOutput:
-            QTest::keyClick(txtMulti, Qt::Key_Tab);
-            changed = false, waited = true; // arriving there is no work
-            QTest::keyClick(txtDisplay, Qt::Key_End);
-            break;
-        case Work::UndoInOutput:
-            QTest::keyClick(txtMulti, Qt::Key_Tab);
-            changed = false, waited = true;
-            QTest::keyClick(txtDisplay, Qt::Key_Z, Qt::ControlModifier);
-            break;
-        case Work::PasteIntoOutput:
-            QTest::keyClick(txtMulti, Qt::Key_Tab);
-            changed = false, waited = true;
-            QTest::keyClick(txtDisplay, Qt::Key_V, Qt::ControlModifier);
-            break;
-        }
+        QTest::keySequence(QApplication::focusWidget(), keys);
     }
     QVERIFY2(changed, "the work changed nothing");
     QCOMPARE(waited, busy);

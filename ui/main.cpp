@@ -23,11 +23,6 @@
 
 namespace {
 
-QString environment(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
 // Whether something listens on the Unix socket at path; "@name" is an
 // abstract socket, as X servers also offer.
 bool socketAnswers(const QString &path)
@@ -57,7 +52,7 @@ bool socketAnswers(const QString &path)
 // XDG_RUNTIME_DIR unless it is a path.
 QString waylandDisplay()
 {
-    const QString display = environment("WAYLAND_DISPLAY");
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     return display.isEmpty() ? QStringLiteral("wayland-0") : display;
 }
 
@@ -66,7 +61,7 @@ bool waylandAnswers()
     const QString display = waylandDisplay();
     if (display.startsWith(u'/'))
         return socketAnswers(display);
-    const QString runtime = environment("XDG_RUNTIME_DIR");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && socketAnswers(runtime + u'/' + display);
 }
 
@@ -74,7 +69,7 @@ bool waylandAnswers()
 // remote one cannot be checked this way and counts as answering.
 bool xAnswers()
 {
-    const QString display = environment("DISPLAY");
+    const QString display = qEnvironmentVariable("DISPLAY");
     const qsizetype colon = display.lastIndexOf(u':');
     if (colon < 0)
         return false;
@@ -90,13 +85,13 @@ bool xAnswers()
 // own choice: Wayland where a Wayland session says so, X where there is one.
 QStringList platformsToTry()
 {
-    const QString requested = environment("QT_QPA_PLATFORM");
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (!requested.isEmpty())
         return requested.split(u';', Qt::SkipEmptyParts);
     QStringList platforms;
-    if (!environment("WAYLAND_DISPLAY").isEmpty() || environment("XDG_SESSION_TYPE") == u"wayland")
+    if (!qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() || qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland")
         platforms << QStringLiteral("wayland");
-    if (!environment("DISPLAY").isEmpty() || platforms.isEmpty())
+    if (!qEnvironmentVariable("DISPLAY").isEmpty() || platforms.isEmpty())
         platforms << QStringLiteral("xcb");
     return platforms;
 }
@@ -143,15 +138,15 @@ QString causeFor(const QString &platform, const QString &qtSaid)
                 .arg(waylandDisplay());
     }
     if (platform == u"xcb") {
-        if (environment("DISPLAY").isEmpty())
+        if (qEnvironmentVariable("DISPLAY").isEmpty())
             return QStringLiteral("no X display is set (DISPLAY)");
         if (!xAnswers())
             return QStringLiteral("cannot open the X display %1; is the desktop running? (For a "
                                   "virtual one: `Xvfb :99 &` and `export DISPLAY=:99`)")
-                .arg(environment("DISPLAY"));
+                .arg(qEnvironmentVariable("DISPLAY"));
         return QStringLiteral("the X display %1 refused the connection; is XAUTHORITY set to "
                               "this desktop's cookie?")
-            .arg(environment("DISPLAY"));
+            .arg(qEnvironmentVariable("DISPLAY"));
     }
     if (!pluginThere(platform))
         return QStringLiteral("there is no window system \"%1\" (QT_QPA_PLATFORM) in this Qt")
@@ -231,7 +226,8 @@ int main(int argc, char *argv[])
     // A Wayland display that does not answer is passed over for the next
     // platform on the list, as Qt would after libwayland's complaints.
     QStringList platforms = platformsToTry();
-    if (!waylandAnswers()) {
+    const bool waylandThere = waylandAnswers();
+    if (!waylandThere) {
         QStringList rest = platforms;
         rest.removeIf(isWayland);
         if (!rest.isEmpty() && rest != platforms) {
@@ -242,7 +238,7 @@ int main(int argc, char *argv[])
     // Only the first platform's failure is explained: Qt tries the others
     // only when that one could not even be loaded.
     startingOn = platforms.value(0);
-    if (isWayland(startingOn) && !waylandAnswers())
+    if (isWayland(startingOn) && !waylandThere)
         giveUp(causeFor(startingOn, {}));
 
     HeldStderr held;

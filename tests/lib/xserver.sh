@@ -104,9 +104,8 @@ weston_start() {
     export WAYLAND_DISPLAY=wayland-vexlor
 }
 
-# a11y_bus_start: a private D-Bus session with the accessibility (AT-SPI) bus
-# on it, as a desktop with a screen reader has; programs started afterwards
-# expose their widgets there.
+# session_bus_start: a private D-Bus session bus, as every desktop has; Qt
+# looks for desktop services on it. Started once per journey.
 session_bus_start() {
     [[ -s $work/bus ]] && return 0
     dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
@@ -116,6 +115,9 @@ session_bus_start() {
     export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
 }
 
+# a11y_bus_start: the accessibility (AT-SPI) bus on the session bus, as a
+# desktop with a screen reader has; programs started afterwards expose their
+# widgets there.
 a11y_bus_start() {
     session_bus_start || return 1
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
