@@ -55,10 +55,6 @@ step Tab "Unlock" "Tab to the revealed Unlock" button
 step space "Vexlor" "Unlock opens the splash" dialog
 step x "About Vexlor" "a key closes the splash, back in About" dialog
 step Escape "$main_title" "Esc closes About, back in the main window"
-# Esc ends the program as it goes down. Qt holds each key event until the
-# screen reader has seen it and never frees one whose window has gone, so
-# under the leak checker the key comes up only once the program has ended.
-xdotool keydown Escape
+xdotool key Escape
 expect_exit 0
-xdotool keyup Escape
 echo "PASS (orca)"
