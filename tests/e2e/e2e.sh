@@ -236,13 +236,11 @@ journey_wayland() {
     xdotool key x
     until_ok 5 weston_gone 'Vexlor' || fail "a key left the splash open"
     # Weston gives the focus back to no window: click into About first.
-    read -r x y <<<"$(weston_views | awk -F'|' '$1 == "About Vexlor" {print $4 + 60, $5 + 60}')"
-    click_in_weston "$x" "$y"
+    click_in_weston 'About Vexlor'
     wayland_wait_active 'About Vexlor'
     xdotool key Escape
     until_ok 5 weston_gone 'About Vexlor' || fail "Esc left About open"
-    read -r x y <<<"$(weston_views | awk -F'|' -v t="$main_title" '$1 == t {print $4 + 60, $5 + 60}')"
-    click_in_weston "$x" "$y"
+    click_in_weston "$main_title"
     wayland_wait_active "$main_title"
     xdotool key Escape
     expect_exit 0

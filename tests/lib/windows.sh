@@ -60,13 +60,21 @@ weston_view() { # weston_view TITLE: "WIDTH HEIGHT" of that window, if shown
     weston_views | awk -F'|' -v t="$1" '$1 == t {print $2, $3; found = 1} END {exit !found}'
 }
 
-# A warp alone may not reach weston's own pointer; a small move after it does.
+# click_in_weston TITLE: a click 60 pixels into that window, once weston
+# shows it. A warp alone may not reach weston's own pointer; a small move
+# after it does.
 click_in_weston() {
-    xdotool mousemove --sync "$(($1 - 1))" "$(($2 - 1))" mousemove_relative --sync 1 1 click 1
+    local x y
+    until_ok 5 weston_view "$1" || fail "weston shows no \"$1\" to click into"
+    read -r x y <<<"$(weston_views | awk -F'|' -v t="$1" '$1 == t {print $4 + 59, $5 + 59}')"
+    xdotool mousemove --sync "$x" "$y" mousemove_relative --sync 1 1 click 1
 }
 
+# Gone only when weston answers with other windows still shown: a scene
+# graph that could not be read is no proof.
 weston_gone() {
-    ! weston_view "$1"
+    local views
+    views=$(weston_views) && [[ -n $views ]] && ! awk -F'|' -v t="$1" '$1 == t {found = 1} END {exit !found}' <<<"$views"
 }
 
 # wayland_start_vexlor: the program as a native Wayland client, once weston
