@@ -81,8 +81,22 @@ bool xAnswers()
     return socketAnswers(path) || socketAnswers(u'@' + path);
 }
 
+// GNOME and KDE Plasma give an ordinary Wayland client less than the same
+// program on their Xwayland: GNOME draws it no title bar (Qt's stand-in cuts
+// the title short) and places a dialog where it likes, KWin lists About and
+// the splash in the taskbar and offers minimise and maximise buttons that
+// the windows must not have. Their X11 window managers honour the hints.
+bool desktopPrefersX11()
+{
+    const QStringList desktops =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
+    return desktops.contains(u"GNOME", Qt::CaseInsensitive)
+           || desktops.contains(u"KDE", Qt::CaseInsensitive);
+}
+
 // The platforms Qt will try, in order: QT_QPA_PLATFORM's list, else Qt's
-// own choice: Wayland where a Wayland session says so, X where there is one.
+// own choice (Wayland where a Wayland session says so, X where there is
+// one), with X first on the desktops above when their Xwayland answers.
 QStringList platformsToTry()
 {
     const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
@@ -93,6 +107,8 @@ QStringList platformsToTry()
         platforms << QStringLiteral("wayland");
     if (!qEnvironmentVariable("DISPLAY").isEmpty() || platforms.isEmpty())
         platforms << QStringLiteral("xcb");
+    if (platforms.size() == 2 && desktopPrefersX11() && xAnswers())
+        platforms.swapItemsAt(0, 1);
     return platforms;
 }
 
@@ -230,11 +246,11 @@ int main(int argc, char *argv[])
     if (!waylandThere) {
         QStringList rest = platforms;
         rest.removeIf(isWayland);
-        if (!rest.isEmpty() && rest != platforms) {
+        if (!rest.isEmpty())
             platforms = rest;
-            qputenv("QT_QPA_PLATFORM", platforms.join(u';').toLocal8Bit());
-        }
     }
+    if (const QString list = platforms.join(u';'); list != qEnvironmentVariable("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", list.toLocal8Bit());
     // Only the first platform's failure is explained: Qt tries the others
     // only when that one could not even be loaded.
     startingOn = platforms.value(0);
