@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # dpkg-dev computes the Debian package's dependencies (see the README).
-packages=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins fonts-liberation dpkg-dev)
+packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-qpa-plugins fonts-liberation dpkg-dev)
 lean=()
 if [[ "${1:-}" == --tests ]]; then
     # A real X server, a window manager and input and clipboard tools for

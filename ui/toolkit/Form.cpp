@@ -11,13 +11,18 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include "Surface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace Toolkit {
 
@@ -190,6 +195,43 @@ Form::Form(const Design &design, QWidget *owner)
     if (design.keyPreview)
         installEventFilter(this);
     applyBlackText();
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    // Sent once the native window exists and before it is mapped.
+    if (!taskbar_ && !event->spontaneous())
+        keepOffTaskbar();
+    QDialog::showEvent(event);
+}
+
+void Form::keepOffTaskbar()
+{
+    // X11 taskbars list every window that does not say otherwise, and KWin
+    // does not leave owned dialogs out by itself. The state must be there
+    // before the window is mapped; Qt keeps it when it adds its own there.
+    // The window is only read here: asking for it earlier would make Qt
+    // give native windows to controls that otherwise have none.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const auto atom = [connection](const char *name) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, false, std::strlen(name), name), nullptr);
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        if (reply)
+            atom = reply->atom;
+        std::free(reply);
+        return atom;
+    };
+    const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                 atom("_NET_WM_STATE_SKIP_PAGER")};
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()),
+                        atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    xcb_flush(connection);
 }
 
 void Form::applyBlackText()

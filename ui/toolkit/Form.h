@@ -49,6 +49,7 @@ protected:
 
     void reject() override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -61,6 +62,7 @@ private:
     [[noreturn]] void missingControl(const char *name) const;
     void focusFirst();
     void applyBlackText();
+    void keepOffTaskbar();
 
     QList<QWidget *> tabOrder_;
     QList<QWidget *> blackText_;
