@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever building Vexlor (and with
-# --tests, testing it) needs and this machine lacks. Safe to run again.
+# --tests, testing it; with --tests --desktops, on each desktop too) needs
+# and this machine lacks. Safe to run again.
 set -euo pipefail
 
 # dpkg-dev computes the Debian package's dependencies (see the README).
@@ -20,6 +21,14 @@ if [[ "${1:-}" == --tests ]]; then
                python3-pyatspi procps)
     # Without recommends: Orca's would bring a braille daemon and a sound server.
     lean=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+fi
+if [[ "${2:-}" == --desktops ]]; then
+    # The desktops people run, for the journeys on each: GNOME Shell, KWin
+    # (X11 and Wayland, with its usual Breeze title bars), Xfce's window
+    # manager and panel, sway with a virtual keyboard; Xwayland for the
+    # Wayland ones. Without recommends: those are whole desktop sessions.
+    lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze xwayland xfwm4 xfce4-panel
+           sway wtype)
 fi
 
 installed() {

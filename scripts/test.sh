@@ -2,7 +2,7 @@
 # Installs what is missing, builds Vexlor and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --tests
+scripts/setup.sh --tests --desktops
 cmake --preset default
 cmake --build --preset default
 ctest --preset default

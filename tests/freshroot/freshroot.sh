@@ -91,7 +91,7 @@ inside() {
     # The test command's first pass without the fresh-root and package
     # checks, which would nest roots: the builds and tests a user runs.
     test) script='cd /root/vexlor && bash scripts/setup.sh --tests && cmake --preset default &&
-                  cmake --build --preset default && ctest --preset default -LE "freshroot|package"' ;;
+                  cmake --build --preset default && ctest --preset default -LE "freshroot|package|desktop"' ;;
     deb) script='apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /root/vexlor.deb && exec vexlor' ;;
     esac
     exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
