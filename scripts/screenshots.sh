@@ -3,7 +3,7 @@
 # README. Run it again after changing a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --tests
+scripts/setup.sh --tests --desktops
 cmake --preset default
 cmake --build --preset default --target vexlor
 
@@ -53,4 +53,8 @@ wayland_start_vexlor
 wayland_open_splash
 sleep 0.3 # let the last repaint land
 import -window "$(xwininfo -name "Weston Compositor - screen0" | awk "/Window id/ {print \$4}")" "$out/wayland.png"
+
+# The three windows on GNOME and on KDE Plasma, title bars as they draw them.
+VEXLOR_SCREENSHOTS=$out tests/desktops/gnome.sh "$vexlor" >/dev/null
+VEXLOR_SCREENSHOTS=$out tests/desktops/kde.sh "$vexlor" x11 >/dev/null
 echo "Screenshots written to $out"
