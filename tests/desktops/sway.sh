@@ -48,12 +48,6 @@ sway_view() { # sway_view TITLE: "X Y WIDTH HEIGHT FOCUSED" of that window
     sway_views | awk -F'|' -v t="$1" '$1 == t {print $2, $3, $4, $5, $6; found = 1} END {exit !found}'
 }
 
-# Gone only from a tree sway did give, with other windows in it.
-sway_gone() {
-    local views
-    views=$(sway_views) && [[ -n $views ]] && ! awk -F'|' -v t="$1" '$1 == t {found = 1} END {exit !found}' <<<"$views"
-}
-
 focused() { [[ $(sway_view "$1" | cut -d' ' -f5) == True ]]; }
 
 # wtype makes a new virtual keyboard each time; the first key after a new
@@ -80,7 +74,7 @@ read -r x y w h _ <<<"$(sway_view 'Vexlor')"
 expect_equal "$w $h" "$splash_size" "the splash's client area"
 expect_equal "$x $y" "$(((1280 - 492) / 2)) $(((1024 - 283) / 2))" "the splash's place, centred"
 keys x
-until_ok 5 sway_gone 'Vexlor' || fail "a key left the splash open"
+until_ok 5 gone_from sway_views 'Vexlor' || fail "a key left the splash open"
 until_ok 5 focused 'About Vexlor' || fail "About did not get the focus back"
 keys -k Escape
 until_ok 5 focused "$main_title" || fail "Esc left About open"

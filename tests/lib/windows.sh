@@ -70,11 +70,16 @@ click_in_weston() {
     xdotool mousemove --sync "$x" "$y" mousemove_relative --sync 1 1 click 1
 }
 
-# Gone only when weston answers with other windows still shown: a scene
-# graph that could not be read is no proof.
-weston_gone() {
+# gone_from LISTER TITLE: LISTER, which prints a compositor's windows as
+# "TITLE|…" lines, answers with other windows still shown and not that one.
+# A list that could not be read is no proof.
+gone_from() {
     local views
-    views=$(weston_views) && [[ -n $views ]] && ! awk -F'|' -v t="$1" '$1 == t {found = 1} END {exit !found}' <<<"$views"
+    views=$("$1") && [[ -n $views ]] && ! awk -F'|' -v t="$2" '$1 == t {found = 1} END {exit !found}' <<<"$views"
+}
+
+weston_gone() {
+    gone_from weston_views "$1"
 }
 
 # wayland_start_vexlor: the program as a native Wayland client, once weston

@@ -11,10 +11,10 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <xcb/xcb.h>
 
