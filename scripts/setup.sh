@@ -4,10 +4,21 @@
 # and this machine lacks. Safe to run again.
 set -euo pipefail
 
-# dpkg-dev computes the Debian package's dependencies (see the README).
-packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev qt6-qpa-plugins fonts-liberation dpkg-dev)
+tests= desktops=
+for option; do
+    case $option in
+    --tests) tests=1 ;;
+    --desktops) desktops=1 ;;
+    *) echo "usage: $0 [--tests] [--desktops]" >&2 && exit 2 ;;
+    esac
+done
+
+# libxcb and libXau for the X11 specifics Qt has no call for; dpkg-dev
+# computes the Debian package's dependencies (see the README).
+packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libxau-dev qt6-qpa-plugins fonts-liberation
+          dpkg-dev)
 lean=()
-if [[ "${1:-}" == --tests ]]; then
+if [[ -n $tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
     # clang for the fuzzer; Google Benchmark for the benchmarks; debootstrap
@@ -22,7 +33,7 @@ if [[ "${1:-}" == --tests ]]; then
     # Without recommends: Orca's would bring a braille daemon and a sound server.
     lean=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 fi
-if [[ "${2:-}" == --desktops ]]; then
+if [[ -n $desktops ]]; then
     # The desktops people run, for the journeys on each: GNOME Shell, KWin
     # (X11 and Wayland, with its usual Breeze title bars), Xfce's window
     # manager and panel, sway with a virtual keyboard; Xwayland for the

@@ -135,6 +135,28 @@ journey_paste_each_text_target() {
     expect_exit 0
 }
 
+journey_paste_one_shot() {
+    # Scripts and password managers offer the clipboard for one request
+    # only: a paste must read it once, or the text is lost. Into each box,
+    # 43,049 characters, long enough for the wait cursor.
+    perl -CSD -Mutf8 -e 'print "Hello, World? 😀 café " x 1957, "end"' >"$work/input.txt"
+    start_x
+    start_vexlor
+    local box
+    for box in input output; do
+        [[ $box == output ]] && xdotool key Tab
+        xdotool key ctrl+a Delete
+        # xclip serves one transfer and ends; asking for its targets is free.
+        xclip -selection clipboard -loops 1 -i "$work/input.txt"
+        until_ok 5 sh -c "xclip -selection clipboard -o -t TARGETS | grep -q UTF8_STRING" \
+            || fail "xclip offers no text"
+        xdotool key ctrl+v ctrl+a ctrl+c
+        expect_clipboard_file "$work/input.txt" "a one-shot offer pasted into the $box and copied out"
+    done
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_paste_large_text() {
     # About 250,000 characters: emoji with joiners, five scripts, CR LF and LF.
     perl -CSD -Mutf8 -e 'for my $i (1 .. 3000) {
@@ -322,11 +344,12 @@ journey_installed() {
 }
 
 journey_no_display() {
-    # ENVIRONMENT | what the one line must say; each ends with exit code 1.
-    # A copy of the program whose qt.conf shows it only Qt's X11 plugin
-    # stands for a machine without qt6-wayland; a bound socket for a
-    # Wayland display that is there, a closed one for one that died; an X
-    # server that wants a cookie for a refused login.
+    # ENVIRONMENT | what the one line must say; each ends with exit code 1,
+    # within seconds. A copy of the program whose qt.conf shows it only
+    # Qt's X11 plugin stands for a machine without qt6-wayland; a socket
+    # that greets back stands for a live compositor, one that never reads
+    # for a frozen one, a closed one for one that died; an X server that
+    # wants a cookie for a refused login; a stopped one for a frozen Xwayland.
     mkdir -p "$work/bin" "$work/plugins/platforms" "$work/runtime"
     ln -s "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins/platforms/libqxcb.so" \
         "$work/plugins/platforms/"
@@ -336,36 +359,51 @@ journey_no_display() {
         "$work/runtime/wayland-dead" # closed as perl ends
     touch "$work/runtime/wayland-file"
     perl -MIO::Socket::UNIX -e 'my $s = IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1)
-                                or die; sleep 600' "$work/runtime/wayland-7" &
-    pids+=($!)
-    until_ok 5 test -S "$work/runtime/wayland-7" || fail "no stand-in Wayland socket"
+                                or die; while (my $c = $s->accept) { $c->sysread(my $b, 12); $c->syswrite($b) }' \
+        "$work/runtime/wayland-7" &
+    started "$!"
+    perl -MIO::Socket::UNIX -e 'my $s = IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1)
+                                or die; sleep 600' "$work/runtime/wayland-frozen" &
+    started "$!"
+    until_ok 5 test -S "$work/runtime/wayland-7" -a -S "$work/runtime/wayland-frozen" \
+        || fail "no stand-in Wayland sockets"
     xserver_start --cookie || fail "no X server with a cookie"
     local refusing=$DISPLAY
+    xserver_start || fail "no X server to stop"
+    local frozen=$DISPLAY
+    kill -STOP "${xserver_pids[-1]}"
     local rt="XDG_RUNTIME_DIR=$work/runtime"
     local rows=(
         "$vexlor||no graphical display found"
         "$vexlor|QT_QPA_PLATFORM=|no graphical display found"
+        "$vexlor|QT_QPA_PLATFORM=;|no graphical display found"
         "$vexlor|DISPLAY=:55|cannot open the X display :55"
+        "$vexlor|DISPLAY=localhost:77|cannot open the X display localhost:77"
         "$vexlor|DISPLAY=$refusing|the X display $refusing refused the connection"
         "$vexlor|DISPLAY=$refusing XAUTHORITY=/dev/null|the X display $refusing refused the connection"
+        "$vexlor|DISPLAY=$frozen|the X display $frozen takes connections but does not answer"
         "$vexlor|WAYLAND_DISPLAY=wayland-77 $rt|cannot connect to the Wayland display wayland-77"
         "$vexlor|WAYLAND_DISPLAY=wayland-dead $rt|cannot connect to the Wayland display wayland-dead"
         "$vexlor|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-dead $rt|cannot connect to the Wayland display wayland-dead"
         "$vexlor|QT_QPA_PLATFORM=wayland $rt|cannot connect to the Wayland display wayland-0"
-        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 $rt|cannot open the X display :55"
+        "$vexlor|WAYLAND_DISPLAY=wayland-frozen $rt|the Wayland display wayland-frozen takes connections but does not answer"
+        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 $rt|cannot connect to the Wayland display wayland-77"
         "$work/bin/vexlor|WAYLAND_DISPLAY=wayland-7 $rt|apt-get install qt6-wayland"
         "$vexlor|QT_QPA_PLATFORM=linuxfb|window system \"linuxfb\""
         "$vexlor|QT_QPA_PLATFORM=eglfs|window system \"eglfs\""
         "$vexlor|QT_QPA_PLATFORM=minimalegl|window system \"minimalegl\""
         "$vexlor|QT_QPA_PLATFORM=nosuchplatform|no window system \"nosuchplatform\""
+        "ulimit|DISPLAY=$refusing|only 8 files may be open at once"
     )
     local row program environment expected code lines
     for row in "${rows[@]}"; do
         IFS='|' read -r program environment expected <<<"$row"
         code=0
+        local limit=()
+        [[ $program == ulimit ]] && program=$vexlor limit=(prlimit --nofile=8)
         # shellcheck disable=SC2086 # the environment is a list of words
         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u XAUTHORITY \
-            $environment timeout 20 "$program" >"$work/out" 2>"$work/err" || code=$?
+            $environment timeout 10 "${limit[@]}" "$program" >"$work/out" 2>"$work/err" || code=$?
         expect_equal "$code" 1 "exit code with [$environment]: $(cat "$work/err")"
         lines=$(grep -c . "$work/err" || true)
         expect_equal "$lines" 1 "lines said with [$environment]: $(cat "$work/err")"
@@ -373,18 +411,20 @@ journey_no_display() {
         echo "[$environment] exit $code: $(cat "$work/err")"
     done
 
-    # A platform list goes on past a Wayland display that is not there to
-    # X, as Qt itself would: the program runs.
+    # A display that is not there, or does not answer, is passed over for
+    # one that does: the program runs there, and says nothing of the other.
     xserver_start --wm || fail "no X server"
     for environment in "QT_QPA_PLATFORM=wayland;xcb $rt" \
-        "QT_QPA_PLATFORM=wayland;xcb WAYLAND_DISPLAY=wayland-file $rt"; do
+        "QT_QPA_PLATFORM=wayland;xcb WAYLAND_DISPLAY=wayland-file $rt" \
+        "WAYLAND_DISPLAY=wayland-frozen $rt"; do
         # shellcheck disable=SC2086
         env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR $environment "$vexlor" >"$work/vexlor.log" 2>&1 &
         vexlor_pid=$!
-        pids+=("$vexlor_pid")
+        started "$vexlor_pid"
         main=$(find_window "$main_title")
         xdotool key Escape
         expect_exit 0
+        ! grep -qi wayland "$work/vexlor.log" || fail "[$environment] spoke of Wayland: $(cat "$work/vexlor.log")"
         echo "[$environment] ran on X and ended with exit 0"
     done
 }

@@ -25,6 +25,11 @@ atspi=$(cd "$lib_dir/../a11y" && pwd)/atspi.py
 
 pids=()
 journey_label=journey
+
+# started PID…: processes the journey stops on its way out.
+started() {
+    pids+=("$@")
+}
 journey_tidy=
 
 journey_begin() {

@@ -6,6 +6,8 @@
 #include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
+#include "Platform.h"
+#include "Surface.h"
 #include "TextBox.h"
 #include "TextLine.h"
 
@@ -16,13 +18,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include <xcb/xcb.h>
-
-#include "Surface.h"
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace Toolkit {
 
@@ -77,9 +73,7 @@ Form::Form(const Design &design, QWidget *owner)
         flags |= Qt::WindowTitleHint;
     if (design.controlBox)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    // On Wayland Qt draws the decorations itself, a full title bar for any
-    // window with a border; a window without a title gets none at all there.
-    if (!(flags & Qt::WindowTitleHint) && QGuiApplication::platformName().startsWith(u"wayland"))
+    if (!(flags & Qt::WindowTitleHint) && Platform::needsFramelessForNoTitle())
         flags |= Qt::FramelessWindowHint;
     setWindowFlags(flags);
     setWindowTitle(str(design.caption));
@@ -201,37 +195,8 @@ void Form::showEvent(QShowEvent *event)
 {
     // Sent once the native window exists and before it is mapped.
     if (!taskbar_ && !event->spontaneous())
-        keepOffTaskbar();
+        Platform::keepOffTaskbar(this);
     QDialog::showEvent(event);
-}
-
-void Form::keepOffTaskbar()
-{
-    // X11 taskbars list every window that does not say otherwise, and KWin
-    // does not leave owned dialogs out by itself. The state must be there
-    // before the window is mapped; Qt keeps it when it adds its own there.
-    // The window is only read here: asking for it earlier would make Qt
-    // give native windows to controls that otherwise have none.
-    if (QGuiApplication::platformName() != u"xcb")
-        return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return;
-    const auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, std::strlen(name), name), nullptr);
-        xcb_atom_t atom = XCB_ATOM_NONE;
-        if (reply)
-            atom = reply->atom;
-        std::free(reply);
-        return atom;
-    };
-    const xcb_atom_t states[] = {atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                 atom("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(winId()),
-                        atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
-    xcb_flush(connection);
 }
 
 void Form::applyBlackText()

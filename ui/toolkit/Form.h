@@ -62,7 +62,6 @@ private:
     [[noreturn]] void missingControl(const char *name) const;
     void focusFirst();
     void applyBlackText();
-    void keepOffTaskbar();
 
     QList<QWidget *> tabOrder_;
     QList<QWidget *> blackText_;

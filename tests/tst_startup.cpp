@@ -1,0 +1,458 @@
+// Start-up's choice of window system and the line the user reads when there
+// is none: a table of environments and of what the displays answered, then
+// the real looks against sockets made here, then the held stderr in a child
+// process for each way a start can end.
+
+#include "Startup.h"
+#include "Watch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Startup;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(Startup::Answer)
+
+namespace {
+
+const QString advice = QStringLiteral("For a virtual one: `Xvfb :99 &` and `export DISPLAY=:99`.");
+
+// A listening Unix socket, at a path or in the abstract namespace, that
+// serves each connection with `serve` on a thread of its own; without
+// `serve` it takes connections and never reads them.
+class FakeDisplay
+{
+public:
+    FakeDisplay(const QByteArray &path, bool abstract, std::function<void(int)> serve, int backlog = 8)
+        : path_(path)
+        , fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), path_.constData(), size_t(path_.size()));
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + path_.size() + 1);
+        if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(fd_, backlog) != 0)
+            qFatal("cannot listen on %s", path_.constData());
+        if (serve)
+            thread_ = std::thread([this, serve] {
+                for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0;) {
+                    serve(client);
+                    ::close(client);
+                }
+            });
+    }
+    ~FakeDisplay()
+    {
+        ::shutdown(fd_, SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(fd_);
+    }
+    QByteArray path() const { return path_; }
+
+private:
+    QByteArray path_;
+    int fd_;
+    std::thread thread_;
+};
+
+void readSome(int fd, size_t size)
+{
+    char buffer[256];
+    while (size > 0) {
+        const ssize_t n = ::read(fd, buffer, std::min(size, sizeof buffer));
+        if (n <= 0)
+            return;
+        size -= size_t(n);
+    }
+}
+
+void writeBytes(int fd, const QByteArray &bytes)
+{
+    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qWarning("short write");
+}
+
+// An X server's reply to the connection set-up: the status byte, and for a
+// refusal the reason's length and the reason.
+QByteArray xReply(char status, const QByteArray &reason = {})
+{
+    QByteArray padded = reason;
+    padded.append((4 - padded.size() % 4) % 4, '\0');
+    QByteArray reply;
+    reply.append(status).append(char(reason.size())).append("\x0b\0\0\0", 4);
+    const auto words = quint16(padded.size() / 4);
+    reply.append(char(words & 0xff)).append(char(words >> 8));
+    return reply + padded;
+}
+
+struct Child {
+    int status;
+    QByteArray err;
+};
+
+// Runs `body` in a child process whose stderr is read back here.
+Child inChild(const std::function<void()> &body)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        qFatal("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        body();
+        std::_Exit(0);
+    }
+    ::close(pipeFds[1]);
+    Child child{0, {}};
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        child.err.append(buffer, n);
+    ::close(pipeFds[0]);
+    ::waitpid(pid, &child.status, 0);
+    return child;
+}
+
+} // namespace
+
+class tst_startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choice_data();
+    void choice();
+    void causeAfterQtFailed_data();
+    void causeAfterQtFailed();
+    void realLooks_data();
+    void realLooks();
+    void looksKeepTheirDeadline();
+    void runtimeFolderNotUtf8();
+    void heldLines_data();
+    void heldLines();
+    void closedStderrStaysClosedToOthers();
+};
+
+void tst_startup::choice_data()
+{
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("platform"); // "-": QT_QPA_PLATFORM not set
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<Answer>("x");
+    QTest::addColumn<Answer>("w");
+    QTest::addColumn<int>("fileLimit");
+    QTest::addColumn<QString>("platforms");
+    QTest::addColumn<QString>("failure");
+
+    const auto A = Answer::Answers, R = Answer::Refused, N = Answer::NoAnswer, C = Answer::Closed,
+               T = Answer::NotThere, F = Answer::OutOfFiles;
+    const QString none;
+    const QString noDisplay =
+        QStringLiteral("no graphical display found; run it from a desktop session. ") + advice;
+
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray("-") << QByteArray() << T << T << 1024 << none << noDisplay;
+    QTest::newRow("QT_QPA_PLATFORM empty") << QByteArray() << QByteArray() << QByteArray("") << QByteArray() << T << T << 1024 << none << noDisplay;
+    QTest::newRow("QT_QPA_PLATFORM only separators") << QByteArray() << QByteArray() << QByteArray(";") << QByteArray() << T << T << 1024 << none << noDisplay;
+    QTest::newRow("xcb asked for, no DISPLAY") << QByteArray() << QByteArray() << QByteArray("xcb") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("no graphical display found: no X display is set (DISPLAY). ") + advice;
+    QTest::newRow("X answers") << QByteArray(":0") << QByteArray() << QByteArray("-") << QByteArray() << A << T << 1024 << QStringLiteral("xcb") << none;
+    QTest::newRow("X not there") << QByteArray(":55") << QByteArray() << QByteArray("-") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("cannot open the X display :55; is the desktop running? ") + advice;
+    QTest::newRow("remote X not there") << QByteArray("localhost:77") << QByteArray() << QByteArray("-") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("cannot open the X display localhost:77; is the desktop running? ") + advice;
+    QTest::newRow("X frozen") << QByteArray(":1") << QByteArray() << QByteArray("-") << QByteArray() << N << T << 1024 << none
+        << QStringLiteral("the X display :1 takes connections but does not answer; its server may be stopped or frozen");
+    QTest::newRow("X hung up") << QByteArray(":1") << QByteArray() << QByteArray("-") << QByteArray() << C << T << 1024 << none
+        << QStringLiteral("the X display :1 hung up without a word; its server may be ending");
+    QTest::newRow("X, no file left") << QByteArray(":1") << QByteArray() << QByteArray("-") << QByteArray() << F << T << 1024 << none
+        << QStringLiteral("cannot reach the X display :1: the process may open no more files (ulimit -n)");
+    // Qt's own look for the cookie decides; its failure is explained later.
+    QTest::newRow("X refused, nothing else") << QByteArray(":1") << QByteArray() << QByteArray("-") << QByteArray() << R << T << 1024 << QStringLiteral("xcb") << none;
+    QTest::newRow("too few files") << QByteArray(":0") << QByteArray() << QByteArray("-") << QByteArray() << A << T << 8 << none
+        << QStringLiteral("only 8 files may be open at once (ulimit -n), and a window needs at least 16; raise the limit with `ulimit -n 1024`");
+
+    QTest::newRow("Wayland answers") << QByteArray() << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << T << A << 1024 << QStringLiteral("wayland") << none;
+    QTest::newRow("Wayland not there") << QByteArray() << QByteArray("wayland-77") << QByteArray("-") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("cannot connect to the Wayland display wayland-77; is the desktop running?");
+    QTest::newRow("Wayland frozen") << QByteArray() << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << T << N << 1024 << none
+        << QStringLiteral("the Wayland display wayland-1 takes connections but does not answer; its compositor may be stopped or frozen");
+    QTest::newRow("Wayland hung up") << QByteArray() << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << T << C << 1024 << none
+        << QStringLiteral("the Wayland display wayland-1 hung up without a word; its compositor may be ending");
+    QTest::newRow("wayland asked for, default socket missing") << QByteArray() << QByteArray() << QByteArray("wayland") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("cannot connect to the Wayland display wayland-0; is the desktop running?");
+
+    QTest::newRow("both, Wayland first") << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << A << A << 1024 << QStringLiteral("wayland;xcb") << none;
+    QTest::newRow("frozen Wayland beside a working X") << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << A << N << 1024 << QStringLiteral("xcb") << none;
+    QTest::newRow("dead Wayland beside a working X") << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("-") << QByteArray() << A << T << 1024 << QStringLiteral("xcb") << none;
+    QTest::newRow("dead X beside a dead Wayland: the first named") << QByteArray(":55") << QByteArray("wayland-77") << QByteArray("-") << QByteArray() << T << T << 1024 << none
+        << QStringLiteral("cannot connect to the Wayland display wayland-77; is the desktop running?");
+    QTest::newRow("GNOME: its Xwayland first") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("ubuntu:GNOME") << A << A << 1024 << QStringLiteral("xcb;wayland") << none;
+    QTest::newRow("KDE: its Xwayland first") << QByteArray(":1") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("KDE") << A << A << 1024 << QStringLiteral("xcb;wayland") << none;
+    QTest::newRow("GNOME, wrong cookie: Wayland alone, no X noise") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("GNOME") << R << A << 1024 << QStringLiteral("wayland") << none;
+    QTest::newRow("GNOME, frozen Xwayland: Wayland alone") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("-") << QByteArray("GNOME") << N << A << 1024 << QStringLiteral("wayland") << none;
+    QTest::newRow("sway: Wayland first") << QByteArray(":0") << QByteArray("wayland-1") << QByteArray("-") << QByteArray("sway") << A << A << 1024 << QStringLiteral("wayland;xcb") << none;
+    QTest::newRow("user's list past a dead Wayland") << QByteArray(":0") << QByteArray() << QByteArray("wayland;xcb") << QByteArray() << A << T << 1024 << QStringLiteral("xcb") << none;
+    QTest::newRow("user's order kept on GNOME") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray("GNOME") << A << A << 1024 << QStringLiteral("wayland") << none;
+    QTest::newRow("platform options kept") << QByteArray(":0") << QByteArray() << QByteArray("xcb:nograb") << QByteArray() << A << T << 1024 << QStringLiteral("xcb:nograb") << none;
+    QTest::newRow("offscreen cannot be looked at") << QByteArray() << QByteArray() << QByteArray("offscreen") << QByteArray() << T << T << 1024 << QStringLiteral("offscreen") << none;
+}
+
+void tst_startup::choice()
+{
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, desktop);
+    QFETCH(Answer, x);
+    QFETCH(Answer, w);
+    QFETCH(int, fileLimit);
+    QFETCH(QString, platforms);
+    QFETCH(QString, failure);
+
+    Environment env{display, wayland, "/run/user/1000", std::nullopt, {}, desktop};
+    if (platform != "-")
+        env.qpaPlatform = platform;
+    const Probes probes{
+        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified")}; },
+        [w](const QByteArray &) { return Probe{w, {}}; },
+        [](const QString &) { return true; },
+        [fileLimit] { return fileLimit; },
+    };
+    const Plan plan = Chooser(env, probes).plan();
+    QCOMPARE(plan.failure, failure);
+    QCOMPARE(plan.platforms.join(u';'), platforms);
+}
+
+void tst_startup::causeAfterQtFailed_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<Answer>("x");
+    QTest::addColumn<bool>("plugins");
+    QTest::addColumn<QString>("qtSaid");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("X refused our cookie") << QByteArray("xcb") << Answer::Refused << true << QString()
+        << QStringLiteral("the X display :1 refused the connection (No protocol specified); is XAUTHORITY set to this desktop's cookie?");
+    QTest::newRow("no Wayland plugin") << QByteArray("wayland") << Answer::Answers << false << QString()
+        << QStringLiteral("the Wayland display wayland-1 is there, but Qt's Wayland support is not installed: apt-get install qt6-wayland");
+    QTest::newRow("no X plugin") << QByteArray("xcb") << Answer::Answers << false << QString()
+        << QStringLiteral("the X display :1 is there, but Qt's X11 support is not installed: apt-get install qt6-qpa-plugins");
+    QTest::newRow("no such platform") << QByteArray("nosuchplatform") << Answer::Answers << false << QString()
+        << QStringLiteral("there is no window system \"nosuchplatform\" (QT_QPA_PLATFORM) in this Qt");
+    QTest::newRow("eglfs, in Qt's words") << QByteArray("eglfs") << Answer::Answers << true
+        << QStringLiteral("Could not find DRM device!\nmore")
+        << QStringLiteral("cannot start on the window system \"eglfs\": Could not find DRM device!");
+    QTest::newRow("X answered us, Qt failed all the same") << QByteArray("xcb") << Answer::Answers << true << QString()
+        << QStringLiteral("cannot start on the window system \"xcb\": it gave no reason");
+}
+
+void tst_startup::causeAfterQtFailed()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(Answer, x);
+    QFETCH(bool, plugins);
+    QFETCH(QString, qtSaid);
+    QFETCH(QString, cause);
+
+    const Environment env{":1", "wayland-1", "/run/user/1000", platform, {}, {}};
+    Chooser chooser(env, {
+        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified")}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [plugins](const QString &) { return plugins; },
+        [] { return 1024; },
+    });
+    QCOMPARE(chooser.cause(QString::fromLatin1(platform), qtSaid), cause);
+}
+
+void tst_startup::realLooks_data()
+{
+    QTest::addColumn<bool>("x");
+    QTest::addColumn<QByteArray>("reply"); // empty: hangs up
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("X greets") << true << xReply(1) << Answer::Answers << QString();
+    QTest::newRow("X wants a cookie") << true << xReply(0, "No protocol specified")
+                                      << Answer::Refused << QStringLiteral("No protocol specified");
+    QTest::newRow("X hangs up") << true << QByteArray() << Answer::Closed << QString();
+    QTest::newRow("Wayland answers") << false << QByteArray(12, '\1') << Answer::Answers << QString();
+    QTest::newRow("Wayland hangs up") << false << QByteArray() << Answer::Closed << QString();
+}
+
+// The looks speak the protocols to sockets made here, as a server would:
+// X on the abstract socket of a display number nobody uses, Wayland on a
+// path.
+void tst_startup::realLooks()
+{
+    QFETCH(bool, x);
+    QFETCH(QByteArray, reply);
+    QFETCH(Answer, answer);
+    QFETCH(QString, detail);
+
+    QTemporaryDir dir;
+    const QByteArray number = QByteArray::number(7000 + ::getpid() % 1000);
+    const auto serve = [reply](int client) {
+        readSome(client, 12); // an X set-up without a cookie, or a Wayland sync
+        writeBytes(client, reply);
+    };
+    const FakeDisplay display(x ? "/tmp/.X11-unix/X" + number : QFile::encodeName(dir.filePath(QStringLiteral("w"))),
+                              x, serve);
+    const Probes probes = Probes::real(5s);
+    const Probe probe = x ? probes.x(":" + number) : probes.wayland(display.path());
+    QCOMPARE(probe.answer, answer);
+    QCOMPARE(probe.detail, detail);
+}
+
+// A socket that takes connections and never reads them, and one whose
+// queue is full: the look gives up at its deadline.
+void tst_startup::looksKeepTheirDeadline()
+{
+    QTemporaryDir dir;
+    const Probes probes = Probes::real(300ms);
+    const FakeDisplay silent(QFile::encodeName(dir.filePath(QStringLiteral("silent"))), false, nullptr);
+    QCOMPARE(probes.wayland(silent.path()).answer, Answer::NoAnswer);
+    const QByteArray number = QByteArray::number(8000 + ::getpid() % 1000);
+    const FakeDisplay silentX("/tmp/.X11-unix/X" + number, true, nullptr);
+    QCOMPARE(probes.x(":" + number).answer, Answer::NoAnswer);
+
+    const FakeDisplay full(QFile::encodeName(dir.filePath(QStringLiteral("full"))), false, nullptr, 0);
+    std::vector<int> waiting;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, full.path().constData(), size_t(full.path().size()));
+        waiting.push_back(fd);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            break; // the queue is full
+    }
+    QCOMPARE(probes.wayland(full.path()).answer, Answer::NoAnswer);
+    for (int fd : waiting)
+        ::close(fd);
+    QCOMPARE(probes.wayland(QFile::encodeName(dir.filePath(QStringLiteral("none")))).answer, Answer::NotThere);
+}
+
+// Paths are bytes: a live compositor under a folder whose name is not UTF-8
+// is still found.
+void tst_startup::runtimeFolderNotUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray runtime = QFile::encodeName(dir.path()) + "/caf\xe9";
+    QVERIFY(::mkdir(runtime.constData(), 0700) == 0);
+    const FakeDisplay compositor(runtime + "/wayland-5", false, [](int client) {
+        readSome(client, 12);
+        writeBytes(client, QByteArray(12, '\1'));
+    });
+    Chooser chooser({{}, "wayland-5", runtime, std::nullopt, {}, {}}, Probes::real(5s));
+    QCOMPARE(chooser.plan().platforms, QStringList{QStringLiteral("wayland")});
+}
+
+void tst_startup::heldLines_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<Answer>("afterwards"); // what the display answers at the end
+    QTest::addColumn<QString>("end");       // how the start ends
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");      // or -signal
+
+    const QByteArray noise = "a library's own line\n";
+    QTest::newRow("started: the lines come out unchanged")
+        << QStringLiteral("xcb") << Answer::Answers << QStringLiteral("done") << noise << 0;
+    QTest::newRow("Qt gave up: one line instead")
+        << QStringLiteral("eglfs") << Answer::Answers << QStringLiteral("qFatal")
+        << QByteArray("vexlor: cannot start on the window system \"eglfs\": Could not find DRM device!\n") << 1;
+    QTest::newRow("exit() in a library, X gone meanwhile")
+        << QStringLiteral("xcb") << Answer::NotThere << QStringLiteral("exit")
+        << noise + "vexlor: cannot open the X display :1; is the desktop running? " + advice.toUtf8()
+               + " (it went away while Vexlor was starting)\n"
+        << 1;
+    QTest::newRow("exit() in a library, display still there")
+        << QStringLiteral("xcb") << Answer::Answers << QStringLiteral("exit")
+        << noise + "vexlor: the window system \"xcb\" ended the program while it was starting; the lines above are its own words\n"
+        << 1;
+    QTest::newRow("GLib's breakpoint")
+        << QStringLiteral("xcb") << Answer::Answers << QStringLiteral("SIGTRAP")
+        << noise + "vexlor: stopped by signal 05 while starting; the lines above say why\n" << -SIGTRAP;
+    QTest::newRow("abort")
+        << QStringLiteral("xcb") << Answer::Answers << QStringLiteral("SIGABRT")
+        << noise + "vexlor: stopped by signal 06 while starting; the lines above say why\n" << -SIGABRT;
+}
+
+void tst_startup::heldLines()
+{
+    QFETCH(QString, platform);
+    QFETCH(Answer, afterwards);
+    QFETCH(QString, end);
+    QFETCH(QByteArray, err);
+    QFETCH(int, exitCode);
+
+    const Child child = inChild([&] {
+        // The test runner's own crash handlers would speak first.
+        std::signal(SIGTRAP, SIG_DFL);
+        std::signal(SIGABRT, SIG_DFL);
+        Chooser chooser({":1", {}, {}, platform.toLatin1(), {}, {}},
+                        {[afterwards](const QByteArray &) { return Probe{afterwards, {}}; },
+                         [](const QByteArray &) { return Probe{}; },
+                         [](const QString &) { return true; }, [] { return 1024; }});
+        Watch watch(chooser, platform);
+        std::fputs("a library's own line\n", stderr);
+        if (end == u"done") {
+            watch.done();
+        } else if (end == u"qFatal") {
+            qFatal("Could not find DRM device!");
+        } else if (end == u"exit") {
+            std::exit(1);
+        } else {
+            std::raise(end == u"SIGTRAP" ? SIGTRAP : SIGABRT);
+        }
+    });
+    QCOMPARE(child.err, err);
+    if (exitCode >= 0) {
+        QVERIFY(WIFEXITED(child.status));
+        QCOMPARE(WEXITSTATUS(child.status), exitCode);
+    } else {
+        QVERIFY(WIFSIGNALED(child.status));
+        QCOMPARE(WTERMSIG(child.status), -exitCode);
+    }
+}
+
+// Started with stderr closed: the held lines must not take its place and
+// stay in memory for the whole session.
+void tst_startup::closedStderrStaysClosedToOthers()
+{
+    const Child child = inChild([] {
+        ::close(STDERR_FILENO);
+        keepStandardStreams();
+        Chooser chooser({":1", {}, {}, {}, {}, {}},
+                        {[](const QByteArray &) { return Probe{}; }, [](const QByteArray &) { return Probe{}; },
+                         [](const QString &) { return true; }, [] { return 1024; }});
+        {
+            Watch watch(chooser, QStringLiteral("xcb"));
+        }
+        char target[64] = {};
+        const bool null = ::readlink("/proc/self/fd/2", target, sizeof target - 1) > 0
+                          && QByteArray(target) == "/dev/null";
+        std::_Exit(null ? 0 : 3);
+    });
+    QVERIFY(WIFEXITED(child.status));
+    QCOMPARE(WEXITSTATUS(child.status), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_startup)
+#include "tst_startup.moc"

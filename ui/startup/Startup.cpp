@@ -1,0 +1,527 @@
+#include "Startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <X11/X.h>
+#include <X11/Xauth.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// The cause is found by looking (does the display's socket greet us, is the
+// plugin there), not by reading the libraries' words, which change from one
+// release to the next. Every look has a deadline: a stopped Xwayland or a
+// frozen compositor takes a connection and never answers it, and the
+// libraries would wait for it for ever.
+
+namespace Startup {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString virtualDisplay =
+    QStringLiteral("For a virtual one: `Xvfb :99 &` and `export DISPLAY=:99`.");
+
+class Socket
+{
+public:
+    explicit Socket(int domain)
+        : fd_(::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0))
+    {
+    }
+    ~Socket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+Answer fromErrno(int error)
+{
+    return error == EMFILE || error == ENFILE ? Answer::OutOfFiles : Answer::NotThere;
+}
+
+int msLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return int(std::max<long long>(0, left.count()));
+}
+
+bool waitFor(int fd, short events, Clock::time_point deadline)
+{
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, msLeft(deadline));
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Connects without waiting past the deadline: a listener whose queue is
+// full refuses with EAGAIN until it takes one, or never.
+Answer connectTo(const Socket &socket, const sockaddr *address, socklen_t length,
+                 Clock::time_point deadline)
+{
+    if (socket.fd() < 0)
+        return fromErrno(errno);
+    for (;;) {
+        if (::connect(socket.fd(), address, length) == 0)
+            return Answer::Answers;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN) {
+            if (Clock::now() >= deadline)
+                return Answer::NoAnswer;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (errno != EINPROGRESS)
+            return fromErrno(errno);
+        if (!waitFor(socket.fd(), POLLOUT, deadline))
+            return Answer::NoAnswer;
+        int error = 0;
+        socklen_t size = sizeof error;
+        ::getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &error, &size);
+        return error ? fromErrno(error) : Answer::Answers;
+    }
+}
+
+// Says hello and reads up to `want` bytes of the reply, or what came
+// before the server hung up or the deadline passed.
+Answer greet(const Socket &socket, const QByteArray &hello, QByteArray &reply, qsizetype want,
+             Clock::time_point deadline)
+{
+    for (qsizetype sent = 0; sent < hello.size();) {
+        const ssize_t n = ::send(socket.fd(), hello.constData() + sent, size_t(hello.size() - sent),
+                                 MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!waitFor(socket.fd(), POLLOUT, deadline))
+                return Answer::NoAnswer;
+        } else {
+            return Answer::Closed;
+        }
+    }
+    char buffer[1024];
+    while (reply.size() < want) {
+        const ssize_t n = ::recv(socket.fd(), buffer, std::min<size_t>(sizeof buffer, size_t(want - reply.size())), 0);
+        if (n > 0) {
+            reply.append(buffer, n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            if (!waitFor(socket.fd(), POLLIN, deadline))
+                return reply.isEmpty() ? Answer::NoAnswer : Answer::Answers;
+        } else {
+            return reply.isEmpty() ? Answer::Closed : Answer::Answers;
+        }
+    }
+    return Answer::Answers;
+}
+
+sockaddr_un unixAddress(const QByteArray &path, bool abstract, socklen_t &length)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const qsizetype room = qsizetype(sizeof address.sun_path) - 1;
+    const qsizetype size = std::min(path.size(), room);
+    std::memcpy(address.sun_path + (abstract ? 1 : 0), path.constData(), size_t(size));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + size + 1);
+    return address;
+}
+
+// --- Wayland -------------------------------------------------------------
+
+// wl_display.sync (object 1, request 0, 12 bytes, new callback 2): any
+// compositor answers it at once with the callback's done event.
+Probe askWayland(const QByteArray &path, Clock::time_point deadline)
+{
+    if (path.isEmpty())
+        return {Answer::NotThere, {}};
+    socklen_t length = 0;
+    const sockaddr_un address = unixAddress(path, false, length);
+    const Socket socket(AF_UNIX);
+    if (const Answer a = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+        a != Answer::Answers)
+        return {a, {}};
+    const quint32 sync[] = {1, (12u << 16) | 0u, 2};
+    QByteArray reply;
+    return {greet(socket, QByteArray(reinterpret_cast<const char *>(sync), sizeof sync), reply, 8,
+                  deadline),
+            {}};
+}
+
+// --- X11 -----------------------------------------------------------------
+
+QByteArray pad4(QByteArray bytes)
+{
+    bytes.append((4 - bytes.size() % 4) % 4, '\0');
+    return bytes;
+}
+
+void put16(QByteArray &bytes, quint16 value)
+{
+    bytes.append(char(value & 0xff)).append(char(value >> 8)); // 'l': least significant first
+}
+
+// The connection set-up an X client sends, with the cookie libxcb would
+// send for the same display (from XAUTHORITY or ~/.Xauthority).
+QByteArray xHello(unsigned short family, const QByteArray &address, const QByteArray &number)
+{
+    QByteArray name, data;
+    char *names[] = {const_cast<char *>("MIT-MAGIC-COOKIE-1")};
+    int lengths[] = {18};
+    if (Xauth *auth = XauGetBestAuthByAddr(family, static_cast<unsigned short>(address.size()), address.constData(),
+                                           static_cast<unsigned short>(number.size()), number.constData(), 1,
+                                           names, lengths)) {
+        name = QByteArray(auth->name, auth->name_length);
+        data = QByteArray(auth->data, auth->data_length);
+        XauDisposeAuth(auth);
+    }
+    QByteArray hello("l\0", 2);
+    put16(hello, 11);
+    put16(hello, 0);
+    put16(hello, quint16(name.size()));
+    put16(hello, quint16(data.size()));
+    hello.append(2, '\0');
+    return hello + pad4(name) + pad4(data);
+}
+
+// The first byte of the server's reply: 1 success, 0 failed, 2 wants more
+// authentication; a refusal carries the server's reason.
+Probe xReply(Answer answer, const QByteArray &reply)
+{
+    if (answer != Answer::Answers || reply.size() < 8)
+        return {answer == Answer::Answers ? Answer::Closed : answer, {}};
+    if (reply.at(0) == 1)
+        return {Answer::Answers, {}};
+    const qsizetype length = reply.at(0) == 0 ? quint8(reply.at(1)) : reply.size() - 8;
+    return {Answer::Refused, QString::fromLatin1(reply.mid(8, length)).trimmed()};
+}
+
+QByteArray hostName()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return QByteArray(name);
+}
+
+Probe askX(const QByteArray &display, Clock::time_point deadline)
+{
+    // [host]:number[.screen]; no host or "unix" is this machine's socket.
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return {Answer::NotThere, {}};
+    const QByteArray host = display.left(colon);
+    const QByteArray number = display.mid(colon + 1).split('.').value(0);
+    bool numeric = false;
+    const int n = number.toInt(&numeric);
+    if (!numeric || n < 0)
+        return {Answer::NotThere, {}};
+    const unsigned short local = FamilyLocal;
+    QByteArray reply;
+
+    if (host.isEmpty() || host == "unix") {
+        const QByteArray path = "/tmp/.X11-unix/X" + number;
+        Answer last = Answer::NotThere;
+        for (const bool abstract : {true, false}) {
+            socklen_t length = 0;
+            const sockaddr_un address = unixAddress(path, abstract, length);
+            const Socket socket(AF_UNIX);
+            last = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+            if (last == Answer::Answers)
+                return xReply(greet(socket, xHello(local, hostName(), number), reply, 1024, deadline), reply);
+            if (last != Answer::NotThere)
+                break;
+        }
+        return {last, {}};
+    }
+
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.constData(), QByteArray::number(6000 + n).constData(), &hints, &found) != 0)
+        return {Answer::NotThere, {}};
+    Answer last = Answer::NotThere;
+    for (addrinfo *a = found; a; a = a->ai_next) {
+        const Socket socket(a->ai_family);
+        last = connectTo(socket, a->ai_addr, a->ai_addrlen, deadline);
+        if (last != Answer::Answers) {
+            if (last == Answer::NotThere)
+                continue;
+            break;
+        }
+        // As libxcb does: this machine's own address counts as local.
+        unsigned short family = local;
+        QByteArray address = hostName();
+        if (a->ai_family == AF_INET) {
+            const auto *in = reinterpret_cast<const sockaddr_in *>(a->ai_addr);
+            if (ntohl(in->sin_addr.s_addr) >> 24 != 127) {
+                family = FamilyInternet;
+                address = QByteArray(reinterpret_cast<const char *>(&in->sin_addr), 4);
+            }
+        } else if (a->ai_family == AF_INET6) {
+            const auto *in6 = reinterpret_cast<const sockaddr_in6 *>(a->ai_addr);
+            if (!IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr)) {
+                family = FamilyInternet6;
+                address = QByteArray(reinterpret_cast<const char *>(&in6->sin6_addr), 16);
+            }
+        }
+        const Probe probe = xReply(greet(socket, xHello(family, address, number), reply, 1024, deadline), reply);
+        ::freeaddrinfo(found);
+        return probe;
+    }
+    ::freeaddrinfo(found);
+    return {last, {}};
+}
+
+// Whether Qt's plugin folders hold a platform plugin of that name, as Qt's
+// own plugins are named (libqxcb.so, libqwayland-generic.so).
+bool pluginThere(const QString &platform)
+{
+    const QString name = platform.section(u':', 0, 0).section(u'-', 0, 0);
+    for (const QString &folder : QCoreApplication::libraryPaths())
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libq%1.so").arg(name), QStringLiteral("libq%1-*.so").arg(name)},
+                            QDir::Files)
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+int openFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::numeric_limits<int>::max();
+    return int(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
+}
+
+// GNOME and KDE Plasma give an ordinary Wayland client less than the same
+// program on their Xwayland: GNOME draws it no title bar (Qt's stand-in cuts
+// the title short) and places a dialog where it likes, KWin lists About and
+// the splash in the taskbar and offers minimise and maximise buttons that
+// the windows must not have. Their X11 window managers honour the hints.
+bool prefersX11(const QByteArray &currentDesktop)
+{
+    for (const QByteArray &desktop : currentDesktop.split(':'))
+        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0
+            || desktop.compare("KDE", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+Environment Environment::fromProcess()
+{
+    Environment env{qgetenv("DISPLAY"),          qgetenv("WAYLAND_DISPLAY"),
+                    qgetenv("XDG_RUNTIME_DIR"),  std::nullopt,
+                    qgetenv("XDG_SESSION_TYPE"), qgetenv("XDG_CURRENT_DESKTOP")};
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        env.qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    return env;
+}
+
+QByteArray Environment::waylandSocket() const
+{
+    const QByteArray name = waylandDisplay.isEmpty() ? QByteArray("wayland-0") : waylandDisplay;
+    if (name.startsWith('/'))
+        return name;
+    return runtimeDir.isEmpty() ? QByteArray() : runtimeDir + '/' + name;
+}
+
+QString Environment::waylandName() const
+{
+    return waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : QString::fromLocal8Bit(waylandDisplay);
+}
+
+Probes Probes::real(std::chrono::milliseconds deadline)
+{
+    return {
+        [deadline](const QByteArray &display) { return askX(display, Clock::now() + deadline); },
+        [deadline](const QByteArray &path) { return askWayland(path, Clock::now() + deadline); },
+        pluginThere,
+        openFileLimit,
+    };
+}
+
+bool isWayland(const QString &platform)
+{
+    return platform.section(u':', 0, 0).startsWith(u"wayland");
+}
+
+bool isX11(const QString &platform)
+{
+    return platform.section(u':', 0, 0) == u"xcb";
+}
+
+Chooser::Chooser(Environment environment, Probes probes)
+    : env_(std::move(environment))
+    , probes_(std::move(probes))
+{
+}
+
+const Probe &Chooser::x()
+{
+    if (!x_)
+        x_ = probes_.x(env_.display);
+    return *x_;
+}
+
+const Probe &Chooser::wayland()
+{
+    if (!wayland_)
+        wayland_ = probes_.wayland(env_.waylandSocket());
+    return *wayland_;
+}
+
+void Chooser::forget()
+{
+    x_.reset();
+    wayland_.reset();
+}
+
+bool Chooser::answers(const QString &platform)
+{
+    if (isWayland(platform))
+        return wayland().answer == Answer::Answers;
+    if (isX11(platform))
+        return !env_.display.isEmpty() && x().answer == Answer::Answers;
+    return true; // nothing here can look at the others
+}
+
+Plan Chooser::plan()
+{
+    if (const int limit = probes_.fileLimit(); limit < filesNeeded)
+        return {{},
+                QStringLiteral("only %1 files may be open at once (ulimit -n), and a window needs "
+                               "at least %2; raise the limit with `ulimit -n 1024`")
+                    .arg(limit)
+                    .arg(filesNeeded)};
+
+    // Empty, or nothing but separators: Qt's own choice, as for Qt itself.
+    QStringList platforms;
+    if (env_.qpaPlatform)
+        platforms = QString::fromLocal8Bit(*env_.qpaPlatform).split(u';', Qt::SkipEmptyParts);
+    if (platforms.isEmpty()) {
+        const bool waylandSession = !env_.waylandDisplay.isEmpty() || env_.sessionType == "wayland";
+        if (!waylandSession && env_.display.isEmpty())
+            return {{}, QStringLiteral("no graphical display found; run it from a desktop session. ") + virtualDisplay};
+        if (waylandSession)
+            platforms << QStringLiteral("wayland");
+        if (!env_.display.isEmpty())
+            platforms << QStringLiteral("xcb");
+        if (platforms.size() == 2 && prefersX11(env_.currentDesktop) && answers(platforms[1]))
+            platforms.swapItemsAt(0, 1);
+    }
+
+    // A display that does not greet us is passed over for one that does.
+    // An X server that refused us is kept where nothing else answers: Qt's
+    // own look for the cookie may still find one.
+    QStringList usable;
+    for (const QString &platform : std::as_const(platforms))
+        if (answers(platform))
+            usable << platform;
+    if (usable.isEmpty())
+        for (const QString &platform : std::as_const(platforms))
+            if (isX11(platform) && !env_.display.isEmpty() && x().answer == Answer::Refused)
+                usable << platform;
+    if (usable.isEmpty())
+        return {{}, cause(platforms.first())};
+    return {usable, {}};
+}
+
+QString Chooser::displayCause(const QString &platform, const Probe &probe) const
+{
+    const bool wayland = isWayland(platform);
+    const QString name = wayland ? env_.waylandName() : QString::fromLocal8Bit(env_.display);
+    const QString display = wayland ? QStringLiteral("the Wayland display %1").arg(name)
+                                    : QStringLiteral("the X display %1").arg(name);
+    switch (probe.answer) {
+    case Answer::Answers:
+        break;
+    case Answer::NotThere:
+        return wayland ? QStringLiteral("cannot connect to %1; is the desktop running?").arg(display)
+                       : QStringLiteral("cannot open %1; is the desktop running? %2").arg(display, virtualDisplay);
+    case Answer::Refused:
+        return QStringLiteral("%1 refused the connection (%2); is XAUTHORITY set to this desktop's "
+                              "cookie?")
+            .arg(display, probe.detail.isEmpty() ? QStringLiteral("no reason given") : probe.detail);
+    case Answer::NoAnswer:
+        return QStringLiteral("%1 takes connections but does not answer; its %2 may be stopped or frozen")
+            .arg(display, wayland ? QStringLiteral("compositor") : QStringLiteral("server"));
+    case Answer::Closed:
+        return QStringLiteral("%1 hung up without a word; its %2 may be ending")
+            .arg(display, wayland ? QStringLiteral("compositor") : QStringLiteral("server"));
+    case Answer::OutOfFiles:
+        return QStringLiteral("cannot reach %1: the process may open no more files (ulimit -n)").arg(display);
+    }
+    return {};
+}
+
+QString Chooser::cause(const QString &platform, const QString &qtSaid)
+{
+    if (isWayland(platform)) {
+        if (wayland().answer != Answer::Answers)
+            return displayCause(platform, wayland());
+        if (!probes_.plugin(QStringLiteral("wayland")))
+            return QStringLiteral("the Wayland display %1 is there, but Qt's Wayland support is "
+                                  "not installed: apt-get install qt6-wayland")
+                .arg(env_.waylandName());
+    } else if (isX11(platform)) {
+        if (env_.display.isEmpty())
+            return QStringLiteral("no graphical display found: no X display is set (DISPLAY). ") + virtualDisplay;
+        if (x().answer != Answer::Answers)
+            return displayCause(platform, x());
+        if (!probes_.plugin(platform))
+            return QStringLiteral("the X display %1 is there, but Qt's X11 support is not "
+                                  "installed: apt-get install qt6-qpa-plugins")
+                .arg(QString::fromLocal8Bit(env_.display));
+    } else if (!probes_.plugin(platform)) {
+        return QStringLiteral("there is no window system \"%1\" (QT_QPA_PLATFORM) in this Qt").arg(platform);
+    }
+    const QString said = qtSaid.section(u'\n', 0, 0).trimmed();
+    return QStringLiteral("cannot start on the window system \"%1\": %2")
+        .arg(platform, said.isEmpty() ? QStringLiteral("it gave no reason") : said);
+}
+
+QString Chooser::causeAfterExit(const QString &platform)
+{
+    forget();
+    if ((isWayland(platform) || isX11(platform)) && !answers(platform))
+        return cause(platform) + QStringLiteral(" (it went away while Vexlor was starting)");
+    return QStringLiteral("the window system \"%1\" ended the program while it was starting; "
+                          "the lines above are its own words")
+        .arg(platform);
+}
+
+void giveUp(const QString &cause)
+{
+    std::fprintf(stderr, "vexlor: %s\n", qPrintable(cause));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace Startup
