@@ -21,6 +21,7 @@ private slots:
 
     void layout();
     void tooltips();
+    void labelsReadAsPhrases();
     void plainState();
     void eggFound();
     void hintsTipsAgainKeepsState();
@@ -78,6 +79,22 @@ void TestAbout::tooltips()
             QCOMPARE(control->toolTip().isEmpty(), control->objectName() != u"picIcon");
     QCOMPARE(about->findChild<QWidget *>(QStringLiteral("picIcon"))->toolTip(),
              QStringLiteral("This is also a picture"));
+}
+
+// A screen reader reads a dialog's labels in one breath: each one ends in a
+// stop, so that it is heard as a phrase of its own.
+void TestAbout::labelsReadAsPhrases()
+{
+    auto name = [this](const char *label) {
+        return QAccessible::queryAccessibleInterface(
+                   about->findChild<QLabel *>(QLatin1StringView(label)))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(name("lblVersion"), QStringLiteral("Version 1.0   Revision A."));
+    QCOMPARE(name("lblTitle"), QStringLiteral("Vexlor - ASCII Extended Charector Set Translator By "
+                                              "Orvick and Brastel."));
+    QVERIFY(name("lblDescription").endsWith(QStringLiteral("using Shift-Insert or Ctrl+V.")));
+    QVERIFY(!name("lblDescription").endsWith(QStringLiteral("..")));
 }
 
 void TestAbout::plainState()

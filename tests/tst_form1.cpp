@@ -13,6 +13,8 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <optional>
+
 using Toolkit::TextBox;
 
 using expected::translatedByHand;
@@ -244,6 +246,12 @@ void TestForm1::translate()
     QCOMPARE(QApplication::focusWidget(), txtMulti);
     QTest::keyClicks(txtMulti, input);
 
+    // The text lands in a box that has the focus already, so that a screen
+    // reader, which follows the focus, hears it arrive.
+    std::optional<bool> focusedAsTextLanded;
+    QObject watching;
+    connect(txtDisplay, &QLineEdit::textChanged, &watching,
+            [&] { focusedAsTextLanded = txtDisplay->hasFocus(); });
     translateBy(trigger);
 
     // An access key animates the button, so its click comes a moment later.
@@ -251,6 +259,8 @@ void TestForm1::translate()
     QCOMPARE(txtDisplay->cursorPosition(), caret);
     QVERIFY(!txtDisplay->hasSelectedText());
     QVERIFY(txtDisplay->hasFocus());
+    if (expected != output)
+        QCOMPARE(focusedAsTextLanded, std::optional(true));
     QCOMPARE(txtMulti->text(), input); // the input is never cleared
 
     // Again, Enter with the focus in the output: a second copy lands at the
@@ -446,10 +456,17 @@ enum class LongText { PastedIntoInput, TranslatedIntoOutput, PastedIntoOutput };
 void TestForm1::caretStandsStillOnLongText_data()
 {
     QTest::addColumn<LongText>("how");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("steady");
 
-    QTest::newRow("input, pasted") << LongText::PastedIntoInput;
-    QTest::newRow("output, translated") << LongText::TranslatedIntoOutput;
-    QTest::newRow("output, pasted") << LongText::PastedIntoOutput;
+    QTest::newRow("input, pasted") << LongText::PastedIntoInput << 200'000 << true;
+    QTest::newRow("output, translated") << LongText::TranslatedIntoOutput << 200'000 << true;
+    QTest::newRow("output, pasted") << LongText::PastedIntoOutput << 200'000 << true;
+    // The mark: 20,000 characters.
+    QTest::newRow("input, just long enough") << LongText::PastedIntoInput << 20'000 << true;
+    QTest::newRow("input, one short") << LongText::PastedIntoInput << 19'999 << false;
+    QTest::newRow("output, just long enough") << LongText::PastedIntoOutput << 20'000 << true;
+    QTest::newRow("output, one short") << LongText::PastedIntoOutput << 19'999 << false;
 }
 
 // A blinking caret repaints its box, and on a long line that costs a core
@@ -457,6 +474,8 @@ void TestForm1::caretStandsStillOnLongText_data()
 void TestForm1::caretStandsStillOnLongText()
 {
     QFETCH(LongText, how);
+    QFETCH(int, length);
+    QFETCH(bool, steady);
 
     const int blink = QGuiApplication::styleHints()->cursorFlashTime(); // the desktop's
     QVERIFY(blink > 0);
@@ -475,7 +494,7 @@ void TestForm1::caretStandsStillOnLongText()
     };
 
     QSignalSpy blinkSet(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged);
-    setClipboard(QString(200'000, u'x'));
+    setClipboard(QString(length, u'x'));
     if (how == LongText::PastedIntoOutput)
         QTest::keyClick(txtMulti, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -489,6 +508,13 @@ void TestForm1::caretStandsStillOnLongText()
     const QImage atEnd = shot(box);
     QTest::keyClick(box, Qt::Key_Left);
     QVERIFY2(shot(box) != atEnd, "no caret to be seen");
+    if (!steady) {
+        QVERIFY(pictures(box) > 1);
+        // One more character, typed while the box has the focus: it holds.
+        QTest::keyClick(box, Qt::Key_X);
+        QCOMPARE(pictures(box), 1);
+        return;
+    }
     QCOMPARE(pictures(box), 1);
 
     // Emptied, the same box blinks again, at the desktop's own rate.

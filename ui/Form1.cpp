@@ -39,13 +39,7 @@ const Control controls[] = {
 const Design design = {
     .name = "Form1",
     .caption = u"Vexlor - ACSII Extended Charector Set Translator",
-    .controlBox = true,
     .icon = appIcon,
-    .taskbar = true,
-    .keyPreview = false,
-    .startUp = StartUp::Default,
-    .left = 0,
-    .top = 0,
     .clientWidth = 5685,
     .clientHeight = 2475,
     .controls = controls,
@@ -69,14 +63,13 @@ Form1::Form1(QWidget *owner)
 void Form1::Command1_Click()
 {
     // Inserting into a long output lays all of it out again, however short the input.
-    const BusyCursor busy(txtMulti->document()->characterCount() + txtDisplay->text().size());
+    const BusyCursor busy(txtMulti->document()->characterCount() + txtDisplay->text().size(),
+                          txtDisplay);
     // The focus first: a screen reader then hears the text arrive in the
     // box it is in. The end is the same: the text inserted over the kept
     // selection or at the caret, the caret after it, the focus there.
     txtDisplay->setFocus(Qt::OtherFocusReason);
     txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
-    if (busy.isOn())
-        txtDisplay->repaint(); // the layout's share of the wait, under the wait cursor
 }
 
 void Form1::Command2_Click()

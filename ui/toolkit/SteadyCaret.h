@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QWidget>
 
 namespace Toolkit {
 
@@ -9,7 +10,8 @@ namespace Toolkit {
 // blink repaints the box, and Qt's text boxes lay a long line out again on
 // every paint, which keeps a core busy at rest. The blink is the
 // application's setting, but only one control has the focus, so holding it
-// at zero changes no caret anyone can see.
+// at zero changes no caret anyone can see. Qt's boxes follow the setting
+// live, so a text that grows past the mark while focused stops at once.
 class SteadyCaret
 {
 public:
@@ -21,19 +23,20 @@ public:
     SteadyCaret &operator=(const SteadyCaret &) = delete;
     ~SteadyCaret() { hold(false); }
 
-    // Says whether anything changed. Letting go writes -1, which hands the
-    // blink back to the desktop's own setting, live, rather than to a copy
-    // of it taken earlier.
-    bool hold(bool on)
-    {
-        if (on == on_)
-            return false;
-        QGuiApplication::styleHints()->setCursorFlashTime(on ? 0 : -1);
-        on_ = on;
-        return true;
-    }
+    // Call on every focus change and every change of the text.
+    void follow(const QWidget *box, qsizetype length) { hold(box->hasFocus() && length >= from); }
 
 private:
+    // Letting go writes -1, which hands the blink back to the desktop's own
+    // setting, live, rather than to a copy of it taken earlier.
+    void hold(bool on)
+    {
+        if (on == on_)
+            return;
+        QGuiApplication::styleHints()->setCursorFlashTime(on ? 0 : -1);
+        on_ = on;
+    }
+
     bool on_ = false;
 };
 

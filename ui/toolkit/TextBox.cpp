@@ -2,7 +2,6 @@
 
 #include "BusyCursor.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -42,34 +41,20 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this, &TextBox::updateCaretBlink);
-}
-
-bool TextBox::holdCaret()
-{
-    return steadyCaret_.hold(hasFocus() && length() >= SteadyCaret::from);
-}
-
-// The text grew or shrank past the mark while the box has the focus.
-void TextBox::updateCaretBlink()
-{
-    if (holdCaret() && hasFocus()) {
-        // The box reads the blink time when it gains the focus; tell it again.
-        QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
-        QPlainTextEdit::focusInEvent(&again);
-    }
+    connect(document(), &QTextDocument::contentsChanged, this,
+            [this] { steadyCaret_.follow(this, length()); });
 }
 
 void TextBox::focusInEvent(QFocusEvent *event)
 {
-    holdCaret(); // before the box starts the blink
+    steadyCaret_.follow(this, length());
     QPlainTextEdit::focusInEvent(event);
 }
 
 void TextBox::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    holdCaret();
+    steadyCaret_.follow(this, length());
 }
 
 QString TextBox::text() const
@@ -100,7 +85,7 @@ QString TextBox::text(int from, int to) const
 
 void TextBox::insert(const QString &text)
 {
-    const BusyCursor busy(text.size());
+    const BusyCursor busy(length() + text.size(), viewport());
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
@@ -123,17 +108,14 @@ void TextBox::insert(const QString &text)
     cursor.insertText(text.sliced(start), plain);
     cursor.endEditBlock();
     setTextCursor(cursor);
-    if (busy.isOn())
-        viewport()->repaint(); // the layout's share of the wait, under the wait cursor
 }
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
-    // Each key on a long text lays it out again; a paste brings the clipboard's.
-    qsizetype work = length();
-    if (event->matches(QKeySequence::Paste))
-        work += QGuiApplication::clipboard()->text().size();
-    const BusyCursor busy(work);
+    // Each key on a long text lays it out again. A paste is sized by what
+    // it brings, in insert(): the clipboard is read once, by the paste
+    // itself, as an owner that answers only one request expects.
+    const BusyCursor busy(length(), viewport());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier)
             insert(QStringLiteral("\n"));
@@ -142,19 +124,17 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-    if (busy.isOn())
-        viewport()->repaint();
 }
 
 void TextBox::mousePressEvent(QMouseEvent *event)
 {
-    const BusyCursor busy(length());
+    const BusyCursor busy(length(), viewport());
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    const BusyCursor busy(length());
+    const BusyCursor busy(length(), viewport());
     QPlainTextEdit::mouseDoubleClickEvent(event);
 }
 

@@ -34,8 +34,6 @@ protected:
 private:
     QString text(int from, int to) const;
     int length() const { return document()->characterCount() - 1; }
-    bool holdCaret();
-    void updateCaretBlink();
 
     SteadyCaret steadyCaret_;
 };

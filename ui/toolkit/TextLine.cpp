@@ -27,24 +27,9 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
     , keepSelection_(keepSelection)
 {
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, &TextLine::updateCaretBlink);
+    connect(this, &QLineEdit::textChanged, this,
+            [this] { steadyCaret_.follow(this, text().size()); });
     updateSelectionColours();
-}
-
-bool TextLine::holdCaret()
-{
-    return steadyCaret_.hold(hasFocus() && text().size() >= SteadyCaret::from);
-}
-
-// The text grew or shrank past the mark while the box has the focus.
-void TextLine::updateCaretBlink()
-{
-    if (holdCaret() && hasFocus()) {
-        // QLineEdit reads the blink time when it gains the focus; tell it
-        // again, without the select-all that Tab would bring.
-        QFocusEvent again(QEvent::FocusIn, Qt::OtherFocusReason);
-        QLineEdit::focusInEvent(&again);
-    }
 }
 
 // Colours are taken from the window's palette each time, so a theme
@@ -79,36 +64,56 @@ void TextLine::updateSelectionColours()
     settingPalette_ = false;
 }
 
-// How many characters the user's key or click works on: each one on a long
-// line lays the whole line out again, and a paste brings the clipboard's too.
-qsizetype TextLine::workSize(QEvent *event) const
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        qsizetype size = text().size();
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && !isReadOnly())
-            size += QGuiApplication::clipboard()->text().size();
-        return size;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return text().size();
-    default:
-        return 0;
-    }
-}
-
 bool TextLine::event(QEvent *event)
 {
     // QLineEdit drops the selection of an unfocused box whenever its window
     // is activated again, as when the user comes back from pasting elsewhere.
     if (keepSelection_ && event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
-    const BusyCursor busy(workSize(event));
-    const bool done = QLineEdit::event(event);
-    if (busy.isOn())
-        repaint(); // the layout's share of the wait, under the wait cursor
-    return done;
+    // Each key or click on a long line lays the whole line out again.
+    qsizetype work = 0;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        work = text().size();
+        break;
+    default:
+        break;
+    }
+    const BusyCursor busy(work, this);
+    return QLineEdit::event(event);
+}
+
+void TextLine::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && !isReadOnly())
+        paste(QClipboard::Clipboard);
+    else
+        QLineEdit::keyPressEvent(event);
+}
+
+void TextLine::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A middle click pastes the primary selection, as QLineEdit does.
+    if (event->button() == Qt::MiddleButton && !isReadOnly()
+        && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        paste(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+// The clipboard is read once, and the wait is sized by what it brought: an
+// owner that answers only one request (as scripts and password managers
+// set it) would give a second read nothing.
+void TextLine::paste(QClipboard::Mode mode)
+{
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const BusyCursor busy(text().size() + pasted.size(), this);
+    if (!pasted.isEmpty() || hasSelectedText())
+        insert(pasted);
 }
 
 void TextLine::changeEvent(QEvent *event)
@@ -120,7 +125,7 @@ void TextLine::changeEvent(QEvent *event)
 
 void TextLine::focusInEvent(QFocusEvent *event)
 {
-    holdCaret(); // before QLineEdit starts the blink
+    steadyCaret_.follow(this, text().size());
     updateSelectionColours();
     // Tab would select everything; the user's own selection or caret stays.
     const Qt::FocusReason reason = event->reason();
@@ -142,7 +147,7 @@ void TextLine::focusOutEvent(QFocusEvent *event)
     } else {
         QLineEdit::focusOutEvent(event);
     }
-    holdCaret();
+    steadyCaret_.follow(this, text().size());
     updateSelectionColours();
 }
 

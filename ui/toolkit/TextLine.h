@@ -2,6 +2,7 @@
 
 #include "SteadyCaret.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 namespace Toolkit {
@@ -25,11 +26,11 @@ protected:
     void changeEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    qsizetype workSize(QEvent *event) const;
-    bool holdCaret();
-    void updateCaretBlink();
+    void paste(QClipboard::Mode mode);
     void updateSelectionColours();
 
     bool keepSelection_;
