@@ -97,7 +97,7 @@ public:
 
 } // namespace
 
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (qobject_cast<PictureBox *>(object) || qobject_cast<Image *>(object))
         return new PictureAccessible(static_cast<QWidget *>(object));
@@ -108,7 +108,7 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
         return new LabelAccessible(static_cast<QWidget *>(object));
     // An ordinary window where the design gives it a taskbar entry, which
     // QDialog would present as a dialog.
-    if (className == u"QDialog")
+    if (qobject_cast<Form *>(object))
         return new FormAccessible(static_cast<QWidget *>(object));
     if (qobject_cast<Frame *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);

@@ -73,12 +73,12 @@ struct Design {
     const char *name;
     QStringView caption;
     QStringView accessibleName = {}; // for a screen reader, when there is no caption
-    bool controlBox;
-    QIcon (*icon)(); // the window icon; nullptr for none
-    bool taskbar;
-    bool keyPreview;
-    StartUp startUp;
-    int left, top; // of the client area on the screen, with Manual
+    bool controlBox = true;
+    QIcon (*icon)() = nullptr; // the window icon; nullptr for none
+    bool taskbar = true;
+    bool keyPreview = false;
+    StartUp startUp = StartUp::Default;
+    int left = 0, top = 0; // of the client area on the screen, with Manual
     int clientWidth, clientHeight;
     std::span<const Control> controls;
 };
