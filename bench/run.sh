@@ -9,9 +9,8 @@ cmake --build --preset default >/dev/null
 bin=build/bench
 
 # The window benchmarks run on a real X server, as the program does.
-work=$(mktemp -d)
-source tests/lib/xserver.sh
-trap 'xserver_stop; rm -rf "$work"' EXIT
+source tests/lib/journey.sh
+journey_begin benchmarks
 xserver_start
 
 # csv FILE NAME COLUMN: a column (3 real_time, 7 items_per_second) of a row.

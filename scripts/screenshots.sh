@@ -10,6 +10,7 @@ cmake --build --preset default --target vexlor
 out=$PWD/docs/screenshots
 vexlor=$PWD/build/ui/vexlor
 source tests/lib/journey.sh
+source tests/lib/weston.sh
 journey_begin screenshots
 
 # shot WINDOW FILE: the window with its frame, as on a desktop.
@@ -20,6 +21,11 @@ shot() {
     sleep 0.3 # let the last repaint land
     import -window root -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
         +repage "$out/$2"
+}
+
+start_vexlor() {
+    launch_vexlor "$@"
+    main=$(find_window "$main_title")
 }
 
 mkdir -p "$out"
@@ -39,7 +45,7 @@ kill "$vexlor_pid"
 wait "$vexlor_pid" 2>/dev/null || true
 
 # The About window on a dark desktop theme.
-QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start_vexlor
+start_vexlor QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 open_splash
 xdotool windowactivate --sync "$about"
 shot "$about" about-dark.png
@@ -49,12 +55,18 @@ wait "$vexlor_pid" 2>/dev/null || true
 # The splash panel as a native Wayland client under weston.
 weston_start
 a11y_bus_start
-wayland_start_vexlor
-wayland_open_splash
+use_weston
+wayland_launch_vexlor
+bring "$main_title"
+keys alt+h
+until_ok 5 view_of 'About Vexlor' || fail "Hints/Tips opened no About window"
+bring 'About Vexlor'
+keys Tab space Tab space
+until_ok 5 view_of 'Vexlor' || fail "Unlock opened no splash"
 sleep 0.3 # let the last repaint land
 import -window "$(xwininfo -name "Weston Compositor - screen0" | awk "/Window id/ {print \$4}")" "$out/wayland.png"
 
 # The three windows on GNOME and on KDE Plasma, title bars as they draw them.
-VEXLOR_SCREENSHOTS=$out tests/desktops/gnome.sh "$vexlor" >/dev/null
-VEXLOR_SCREENSHOTS=$out tests/desktops/kde.sh "$vexlor" x11 >/dev/null
+VEXLOR_SCREENSHOTS=$out tests/desktops/desktop.sh "$vexlor" gnome >/dev/null
+VEXLOR_SCREENSHOTS=$out tests/desktops/desktop.sh "$vexlor" kde x11 >/dev/null
 echo "Screenshots written to $out"

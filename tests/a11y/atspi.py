@@ -7,7 +7,8 @@
                         tree of all three windows
   atspi.py text NAME    prints the text of the main window's text box NAME
   atspi.py wait WINDOW  waits until a window of that name is in the tree
-  atspi.py active WINDOW  waits until that window is the active one
+  atspi.py active WINDOW [SECONDS]  waits until that window is the active
+                        one (15 seconds, or as given; 0: asks once)
 
 Needs a session bus with the accessibility bus on it, and Vexlor started
 with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exits 1 with a reason on failure.
@@ -33,12 +34,11 @@ def fail(reason):
 
 def until(what, seconds=15):
     deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    while True:
         found = what()
-        if found:
+        if found or time.monotonic() >= deadline:
             return found
         time.sleep(0.1)
-    return None
 
 
 def application():
@@ -167,11 +167,11 @@ def main(args):
     elif len(args) == 2 and args[0] == "wait":
         if until(lambda: window(args[1])) is None:
             fail("no window %r" % args[1])
-    elif len(args) == 2 and args[0] == "active":
+    elif len(args) in (2, 3) and args[0] == "active":
         def active():
             win = window(args[1])
             return win is not None and win.getState().contains(pyatspi.STATE_ACTIVE)
-        if not until(active):
+        if not until(active, float(args[2]) if len(args) == 3 else 15):
             fail("%r never became the active window" % args[1])
     else:
         print(__doc__, file=sys.stderr)

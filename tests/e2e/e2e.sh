@@ -9,10 +9,16 @@ set -euo pipefail
 vexlor=$1
 journey=$2
 source "$(dirname "$0")/../lib/journey.sh"
+source "$(dirname "$0")/../lib/weston.sh"
 journey_begin "$journey"
 
 start_x() {
     xserver_start --wm || fail "no X server"
+}
+
+start_vexlor() {
+    launch_vexlor "$@"
+    main=$(find_window "$main_title")
 }
 
 # The look-alike table as an oracle independent of the program's own code.
@@ -38,8 +44,7 @@ journey_retranslate_selection() {
     xdotool type --delay 20 'Hello, World?'
     xdotool key Return ctrl+a shift+Tab ctrl+a
     xdotool type --delay 20 'Bye, Lady?'
-    xmessage -name elsewhere 'another program' >"$work/xmessage.log" 2>&1 &
-    pids+=($!)
+    background xmessage xmessage -name elsewhere 'another program'
     until_ok 10 xdotool search --onlyvisible --classname '^elsewhere$' || fail "no other window"
     local other
     other=$(xdotool search --onlyvisible --classname '^elsewhere$' | head -1)
@@ -189,36 +194,6 @@ journey_ctrl_enter() {
     expect_exit 0
 }
 
-journey_about_and_splash() {
-    start_x
-    start_vexlor
-    xdotool key alt+h
-    about=$(find_window 'About Vexlor')
-    expect_equal "$(client_geometry "$about")" "156 129 382 244" "About's client area"
-    # Minimised, About comes back with Hints/Tips.
-    xdotool windowminimize --sync "$about"
-    xdotool windowactivate --sync "$main"
-    xdotool key alt+h
-    until_ok 5 sh -c "xwininfo -id $about | grep -q IsViewable" || fail "Hints/Tips left About minimised"
-    xdotool windowactivate --sync "$main"
-    open_splash
-    read -r sw sh <<<"$(screen_size)"
-    expect_equal "$(client_geometry "$splash")" "$(((sw - 492) / 2)) $(((sh - 283) / 2)) 492 283" \
-        "splash centred"
-    # No title bar: the frame is as thin at the top as at the bottom.
-    read -r _ _ top bottom <<<"$(xprop -id "$splash" _NET_FRAME_EXTENTS | tr -d , | awk '{print $3, $4, $5, $6}')"
-    expect_equal "$top" "$bottom" "splash frame top vs bottom"
-
-    find_window 'Vexlor' >/dev/null # the key goes where the focus is
-    xdotool key x
-    until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
-    xdotool windowactivate --sync "$about"
-    xdotool key Escape
-    until_ok 5 window_gone 'About Vexlor' || fail "Esc left About open"
-    xdotool windowactivate --sync "$main"
-    xdotool key Escape
-    expect_exit 0
-}
 
 journey_screen_reader() {
     # As a screen reader sees it: every control named, the egg found and
@@ -231,58 +206,36 @@ journey_screen_reader() {
     cat "$work/tree"
     find_window 'Vexlor' >/dev/null # once the splash has the focus, any key closes it
     xdotool key x
-    until_ok 5 window_gone 'Vexlor' || fail "a key left the splash open"
+    until_ok 5 gone_from views 'Vexlor' || fail "a key left the splash open"
     xdotool windowactivate --sync "$main"
     xdotool key Escape
     expect_exit 0
 }
 
-translation_is() {
-    [[ "$("$atspi" text Translation)" == "$1" ]]
-}
-
 journey_wayland() {
-    # A native Wayland client under weston, whose seat takes xdotool's keys.
-    local size
+    # A native Wayland client under weston, whose seat takes xdotool's keys:
+    # the route, each window exactly its client area (no title bar, no frame
+    # drawn by Qt on the splash).
     xserver_start || fail "no X server"
     weston_start || fail "no Wayland compositor"
     a11y_bus_start || fail "no accessibility bus"
-    wayland_start_vexlor
-    xdotool type --delay 20 'Hello, World?'
-    xdotool key Return
-    until_ok 5 translation_is 'Hë||ø¸ Wør|d¿' || fail "Translate gave $("$atspi" text Translation)"
-    wayland_open_splash
-    # Exactly its client area, 492 x 283: no title bar, no frame drawn by Qt.
-    size=$(weston_view 'Vexlor')
-    expect_equal "$size" "492 283" "the splash's surface"
-    xdotool key x
-    until_ok 5 weston_gone 'Vexlor' || fail "a key left the splash open"
-    # Weston gives the focus back to no window: click into About first.
-    click_in_weston 'About Vexlor'
-    wayland_wait_active 'About Vexlor'
-    xdotool key Escape
-    until_ok 5 weston_gone 'About Vexlor' || fail "Esc left About open"
-    click_in_weston "$main_title"
-    wayland_wait_active "$main_title"
-    xdotool key Escape
-    expect_exit 0
+    use_weston
+    wayland_launch_vexlor
+    follow_route
 }
 
 journey_wayland_without_seat() {
     # A compositor with no keyboard or mouse at all: the program still starts
     # and shows its window, and ends cleanly when asked to.
     weston_start --headless || fail "no Wayland compositor"
-    QT_QPA_PLATFORM=wayland "$vexlor" >"$work/vexlor.log" 2>&1 &
-    vexlor_pid=$!
-    pids+=("$vexlor_pid")
-    until_ok 10 weston_view "$main_title" \
-        || fail "no main window without a seat"
+    use_weston
+    wayland_launch_vexlor
     kill -0 "$vexlor_pid" || fail "it did not survive its start"
     kill -TERM "$vexlor_pid"
-    local code=0
-    wait "$vexlor_pid" || code=$?
-    expect_equal "$code" 143 "exit status after SIGTERM" # not a crash's 134 or 139
+    expect_exit 143 # not a crash's 134 or 139
 }
+
+
 
 journey_close_main_with_others_open() {
     start_x
@@ -296,14 +249,14 @@ journey_close_main_with_others_open() {
 
 journey_scale_2() {
     start_x
-    QT_SCALE_FACTOR=2 start_vexlor
+    start_vexlor QT_SCALE_FACTOR=2
     read -r _ _ w h <<<"$(client_geometry "$main")"
     expect_equal "$w $h" "758 330" "main window at scale 2"
     xdotool key alt+h
     about=$(find_window 'About Vexlor')
     expect_equal "$(client_geometry "$about")" "312 258 764 488" "About at scale 2"
     xdotool key Escape
-    until_ok 5 window_gone 'About Vexlor' || fail "Esc left About open"
+    until_ok 5 gone_from views 'About Vexlor' || fail "Esc left About open"
     xdotool windowactivate --sync "$main"
     xdotool key Escape
     expect_exit 0
@@ -371,7 +324,7 @@ journey_no_display() {
     local refusing=$DISPLAY
     xserver_start || fail "no X server to stop"
     local frozen=$DISPLAY
-    kill -STOP "${xserver_pids[-1]}"
+    kill -STOP "$xserver_pid"
     local rt="XDG_RUNTIME_DIR=$work/runtime"
     local rows=(
         "$vexlor||no graphical display found"
@@ -421,7 +374,7 @@ journey_no_display() {
         env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR $environment "$vexlor" >"$work/vexlor.log" 2>&1 &
         vexlor_pid=$!
         started "$vexlor_pid"
-        main=$(find_window "$main_title")
+        find_window "$main_title" >/dev/null
         xdotool key Escape
         expect_exit 0
         ! grep -qi wayland "$work/vexlor.log" || fail "[$environment] spoke of Wayland: $(cat "$work/vexlor.log")"

@@ -141,7 +141,7 @@ fi
 
 # Installing and building inside takes minutes; stop waiting if it ends.
 shown_or_ended() {
-    named "$main_title" || ! kill -0 "$inside_pid" 2>/dev/null
+    view_of "$main_title" || ! kill -0 "$inside_pid" 2>/dev/null
 }
 until_ok "$limit" shown_or_ended || fail "no main window within $limit s"
 kill -0 "$inside_pid" 2>/dev/null || fail "it ended before its main window appeared"

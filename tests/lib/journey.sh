@@ -1,17 +1,30 @@
 # Sourced by every journey that drives the real program: the end-to-end
-# tests, the fresh-root tests and the screenshot script. Brings in
-# xserver.sh and windows.sh, so a journey needs only this file.
-#   journey_begin LABEL   a scratch folder in $work, a private session bus
-#                         (a desktop always has one, and Qt looks for its
-#                         services there), and the EXIT trap that stops all
-#                         that was started and removes it; LABEL names the
-#                         journey in failures. A journey that must tidy
-#                         more sets journey_tidy to a function first.
-#   fail MESSAGE          says why, with what was on the screen and the last
-#                         lines of every log in $work; exit 1
-#   skip REASON           exit 77, which CTest counts as skipped
-#   start_vexlor          the program ($vexlor) on the X server; sets
-#                         $vexlor_pid and $main, its window, once focused
+# tests, the desktops, the fresh-root and package tests, the screenshot
+# script and the benchmarks. Brings in the rest of tests/lib, so a journey
+# needs only this file.
+#
+#   journey_begin LABEL [BASE]  a scratch folder $work (under BASE), a
+#                         private session bus, and the EXIT trap that stops
+#                         everything the journey started. Every process
+#                         started from here on carries the journey's mark in
+#                         its environment; on the way out, whatever still
+#                         carries it is stopped too, and what will not stop
+#                         fails the journey. With VEXLOR_JOURNEY_SECONDS set
+#                         (CTest sets it below its own limit), a journey
+#                         that runs longer fails by itself, tidily. A journey
+#                         that must tidy more sets journey_tidy to a function.
+#   background NAME CMD…  starts CMD, output to $work/NAME.log; its pid in
+#                         $last_pid, stopped on the way out, last first
+#   started PID…          stops those too on the way out
+#   fail MESSAGE          says why, with the screen and the logs; exit 1
+#   skip REASON           exit 77, for a machine that cannot run it at all
+#   need COMMAND…         fails when a program the test command installs is
+#                         missing: a broken install must not pass as a skip
+#   until_ok SECONDS CMD… retries CMD (a command or a function) until it
+#                         succeeds, at most SECONDS in all, a hung try too
+#   within SECONDS CMD…   runs CMD, stopping it and all it started in time
+#   launch_vexlor [VAR=VALUE…]  the program ($vexlor) in the background:
+#                         $vexlor_pid, output in $work/vexlor.log
 #   expect_exit CODE [SECONDS]  the program ends with that code
 #   expect_equal ACTUAL EXPECTED WHAT
 #   expect_clipboard TEXT WHAT, expect_clipboard_file FILE WHAT
@@ -19,34 +32,122 @@
 #                         them, uncommitted edits included, no build output
 
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$lib_dir/xserver.sh"
-source "$lib_dir/windows.sh"
 atspi=$(cd "$lib_dir/../a11y" && pwd)/atspi.py
 
 pids=()
 journey_label=journey
-
-# started PID…: processes the journey stops on its way out.
-started() {
-    pids+=("$@")
-}
 journey_tidy=
+journey_watchdog=
 
 journey_begin() {
     journey_label=$1
     work=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/vexlor-journey.XXXXXX")
+    export VEXLOR_JOURNEY="$journey_label:$$:$RANDOM$RANDOM"
     trap journey_end EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
+    trap 'exit 129' HUP
+    if [[ -n ${VEXLOR_JOURNEY_SECONDS:-} ]]; then
+        # Below CTest's own limit: a hung step ends here, with everything tidied.
+        (
+            sleep "$VEXLOR_JOURNEY_SECONDS"
+            echo "FAIL ($journey_label): not done within $VEXLOR_JOURNEY_SECONDS s" >&2
+            kill -TERM $$
+        ) &
+        journey_watchdog=$!
+    fi
     session_bus_start || fail "no session bus"
 }
 
 journey_end() {
-    local code=$? pid
+    local code=$? left
+    # Tidying goes on past any step that fails: one that stopped it early
+    # would leave the servers running and CTest waiting on their output.
+    set +e
+    trap - TERM INT HUP
+    [[ -n $journey_watchdog ]] && kill "$journey_watchdog" 2>/dev/null
     [[ -n $journey_tidy ]] && "$journey_tidy"
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    xserver_stop
+    stop_pids "${pids[@]}"
+    left=$(stop_marked)
+    if [[ -n $left ]]; then
+        echo "FAIL ($journey_label): still running after the journey: $left" >&2
+        ((code == 0)) && code=1
+    fi
     [[ -d ${work:-} ]] && rm -rf --one-file-system "$work"
     exit "$code"
+}
+
+# Gone, or only a zombie waiting for its parent.
+alive() {
+    local state
+    state=$(awk '/^State:/ {print $2}' "/proc/$1/status" 2>/dev/null) && [[ -n $state && $state != Z ]]
+}
+
+# stop_pids PID…: asks each to end, last started first; a stopped one is
+# woken to hear it; what has not ended after a few seconds is killed.
+stop_pids() {
+    local i pid deadline=$((SECONDS + 5))
+    for ((i = $# ; i > 0; i--)); do
+        pid=${!i}
+        kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null
+    done
+    for pid; do
+        while alive "$pid" && ((SECONDS < deadline)); do sleep 0.05; done
+        alive "$pid" && kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    return 0
+}
+
+# The journey's processes that are still there: every one that carries its
+# mark, wherever it went (a daemon that left its parent, a session child a
+# compositor never ended, a watchdog of an aborted step). Builtins only,
+# so that nothing started here carries the mark while it looks.
+marked_pids=()
+find_marked() {
+    local proc var
+    marked_pids=()
+    for proc in /proc/[0-9]*; do
+        proc=${proc#/proc/}
+        [[ $proc == "$$" || $proc == "$BASHPID" ]] && continue
+        {
+            while IFS= read -r -d '' var; do
+                if [[ $var == "VEXLOR_JOURNEY=$VEXLOR_JOURNEY" ]]; then
+                    marked_pids+=("$proc")
+                    break
+                fi
+            done <"/proc/$proc/environ"
+        } 2>/dev/null
+    done
+}
+
+# Stops what is left and prints what would not stop, as "PID COMMAND; …".
+stop_marked() {
+    [[ -n ${VEXLOR_JOURNEY:-} ]] || return 0
+    local pid deadline
+    find_marked
+    ((${#marked_pids[@]})) || return 0
+    for pid in "${marked_pids[@]}"; do kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null; done
+    deadline=$((SECONDS + 3))
+    while find_marked && ((${#marked_pids[@]})) && ((SECONDS < deadline)); do sleep 0.1; done
+    for pid in "${marked_pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
+    sleep 0.5
+    find_marked
+    for pid in "${marked_pids[@]}"; do
+        alive "$pid" && printf '%s %s; ' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done
+}
+
+background() {
+    local name=$1
+    shift
+    "$@" </dev/null >"$work/$name.log" 2>&1 &
+    last_pid=$!
+    pids+=("$last_pid")
+}
+
+started() {
+    pids+=("$@")
 }
 
 fail() {
@@ -65,11 +166,47 @@ skip() {
     exit 77
 }
 
-start_vexlor() {
-    "$vexlor" "$@" >"$work/vexlor.log" 2>&1 &
+need() {
+    local program
+    for program; do
+        command -v "$program" >/dev/null ||
+            fail "$program is missing: scripts/setup.sh --tests --desktops installs it"
+    done
+}
+
+until_ok() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until within $((deadline - SECONDS)) "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# A subshell, so CMD may be a function; what it changes in files stays.
+within() {
+    local limit=$(($1 > 1 ? $1 : 1)) pid watchdog status=0
+    shift
+    ("$@") &
+    pid=$!
+    (sleep "$limit" && kill_tree "$pid") >/dev/null 2>&1 &
+    watchdog=$!
+    wait "$pid" || status=$?
+    kill_tree "$watchdog"
+    wait "$watchdog" 2>/dev/null || true
+    return "$status"
+}
+
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill -TERM "$1" 2>/dev/null || true
+}
+
+launch_vexlor() {
+    env "$@" "$vexlor" </dev/null >"$work/vexlor.log" 2>&1 &
     vexlor_pid=$!
     pids+=("$vexlor_pid")
-    main=$(find_window "$main_title")
 }
 
 # (wait only works in the shell that started the program, not in $(...).)
@@ -105,3 +242,7 @@ source_copy() {
     tree=$(git -C "$1" stash create 2>/dev/null || true)
     git -C "$1" archive "${tree:-HEAD}" | tar -x -C "$2"
 }
+
+source "$lib_dir/xserver.sh"
+source "$lib_dir/windows.sh"
+source "$lib_dir/route.sh"

@@ -2,7 +2,7 @@
 # it, on the journey's X server and accessibility bus, speaking through
 # speech-dispatcher and espeak-ng into a null audio device (there is no
 # sound card here). What Orca spoke is read from Orca's own debug log.
-#   orca_start             after a11y_bus_start; skips (exit 77) without Orca
+#   orca_start             after a11y_bus_start
 #   said_mark              a mark in the speech log, for what comes after it
 #   expect_said MARK TEXT WHAT [ROLE]  Orca speaks, after MARK, a phrase
 #                          holding TEXT (and ROLE, a word Orca's releases
@@ -10,8 +10,7 @@
 #   speech_since MARK      every phrase spoken after MARK
 
 orca_start() {
-    command -v orca >/dev/null && command -v speech-dispatcher >/dev/null \
-        || skip "needs orca and speech-dispatcher (scripts/setup.sh --tests)"
+    need orca speech-dispatcher
     local home=$work/orca-home
     mkdir -p "$home" "$work/speechd"
     # Orca keeps its settings in HOME; a fresh one gives its defaults.
@@ -23,10 +22,8 @@ orca_start() {
     # A private speech-dispatcher, in the foreground, so it ends with the test.
     cp -r /etc/speech-dispatcher/. "$work/speechd/"
     printf 'AudioOutputMethod "libao"\nDefaultModule espeak-ng\n' >>"$work/speechd/speechd.conf"
-    speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
-        --socket-path "$work/speechd.sock" --config-dir "$work/speechd" \
-        --log-dir "$work" >"$work/speechd.log" 2>&1 &
-    xserver_pids+=($!)
+    background speechd speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
+        --socket-path "$work/speechd.sock" --config-dir "$work/speechd" --log-dir "$work"
     # Orca writes each phrase it speaks to its debug log ("SPEECH OUTPUT:
     # '...'"), but buffered; opened line by line, it can be read as it goes.
     # Orca is Debian's, on Debian's own Python.
@@ -41,10 +38,8 @@ def _line_by_line(file, mode="r", *args, **kwargs):
 builtins.open = _line_by_line
 EOF
     : >"$work/speech.txt"
-    PYTHONPATH=$work/orca-python VEXLOR_ORCA_LOG=$work/speech.txt \
-        /usr/bin/python3 "$(command -v orca)" --debug-file="$work/speech.txt" \
-        >"$work/orca.log" 2>&1 &
-    xserver_pids+=($!)
+    PYTHONPATH=$work/orca-python VEXLOR_ORCA_LOG=$work/speech.txt background orca \
+        /usr/bin/python3 "$(command -v orca)" --debug-file="$work/speech.txt"
     until_ok 30 grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/speech.txt" \
         || fail "Orca did not start"
 }

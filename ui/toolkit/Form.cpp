@@ -247,6 +247,10 @@ void Form::closeEvent(QCloseEvent *event)
     // Owned windows go with their owner, not one event-loop turn later.
     for (Form *owned : findChildren<Form *>(Qt::FindDirectChildrenOnly))
         owned->close();
+    // The owner takes the keyboard back, as in the classic toolkits; xfwm4
+    // would give it to another window of the program.
+    if (QWidget *owner = parentWidget(); owner && isActiveWindow() && owner->isVisible())
+        owner->activateWindow();
     event->accept();
 }
 

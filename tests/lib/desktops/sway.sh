@@ -1,0 +1,81 @@
+# sway, headless: a tiling Wayland compositor, with Vexlor as a native
+# Wayland client. sway has no taskbar and no minimise; its own title bars
+# carry no buttons. Windows are read from its tree (swaymsg), keys come
+# from a virtual keyboard (wtype), the translation through AT-SPI.
+desktop_minimise=no
+
+desktop_start() {
+    need sway swaymsg wtype
+    export XDG_CURRENT_DESKTOP=sway XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    printf 'output HEADLESS-1 resolution 1280x1024\nxwayland disable\n' >"$XDG_RUNTIME_DIR/config"
+    local as_user=()
+    if [[ $(id -u) -eq 0 ]]; then
+        # sway will not run as root; its runtime folder must be its user's.
+        as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        chmod 711 "$work"
+        chown nobody "$XDG_RUNTIME_DIR" "$XDG_RUNTIME_DIR/config"
+    fi
+    background sway env -u DISPLAY -u WAYLAND_DISPLAY HOME="$XDG_RUNTIME_DIR" WLR_BACKENDS=headless \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${as_user[@]}" sway --config "$XDG_RUNTIME_DIR/config"
+    until_ok 20 sh -c 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock' || fail "sway did not start"
+    export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock) WAYLAND_DISPLAY=wayland-1
+    unset DISPLAY
+    a11y_bus_start || fail "no accessibility bus"
+}
+
+desktop_after() { :; }
+
+# The client area's place on the output and its size, from sway's tree.
+views() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid"):
+        r, w = node["rect"], node["window_rect"]
+        print("|".join(map(str, (node["name"], r["x"] + w["x"], r["y"] + w["y"],
+                                 w["width"], w["height"], "yes" if node["focused"] else "no"))))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+
+is_focused() {
+    [[ $(view_of "$1" | cut -d'|' -f6) == yes ]]
+}
+
+bring() {
+    is_focused "$1" && return 0
+    swaymsg "[title=\"^$1\$\"] focus" >/dev/null
+    until_ok 5 is_focused "$1" || fail "\"$1\" never got the keyboard"
+}
+
+# wtype makes a new virtual keyboard each time; the first key after a new
+# keymap can be lost, so each run waits a little before its keys.
+keys() {
+    local key args=()
+    for key; do
+        case $key in
+        alt+*) args+=(-M alt -k "${key#alt+}" -m alt) ;;
+        ctrl+*) args+=(-M ctrl -k "${key#ctrl+}" -m ctrl) ;;
+        *) args+=(-k "$key") ;;
+        esac
+    done
+    wtype -s 300 "${args[@]}"
+}
+
+type_text() { wtype -s 300 "$1"; }
+
+expect_translation() {
+    until_ok 5 sh -c '[ "$("$0" text Translation)" = "$1" ]' "$atspi" "$1" ||
+        fail "Translate gave $("$atspi" text Translation)"
+}
+
+screen_size() { echo 1280 1024; }
+
+before_step() { :; }
+after_step() {
+    [[ $1 == splash ]] && expect_centred
+    return 0
+}
