@@ -82,6 +82,7 @@ private slots:
     void pastesAnyTextFormat();
     void designErrorsStopAtOnce_data();
     void designErrorsStopAtOnce();
+    void noDragWithoutThePress();
 
 private:
     TextBox *box = nullptr;
@@ -125,6 +126,27 @@ void TestToolkit::exactText()
     QTest::keyClicks(box, QStringLiteral("ab"));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(box->text(), QStringLiteral("ab") + text);
+}
+
+// A press that ended inside a drag's own event loop: the box never saw the
+// release, and Qt's auto-scroll then sends it moves that claim the left
+// button while none is down. They must neither select nor start a drag.
+void TestToolkit::noDragWithoutThePress()
+{
+    QTest::keyClicks(box, QStringLiteral("Hello there"));
+    QTest::keyClick(box, Qt::Key_Home);
+    QWidget *view = box->viewport();
+    const QPoint from = box->cursorRect().center();
+    const QPoint to = from + QPoint(60, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QCOMPARE(QGuiApplication::mouseButtons(), Qt::NoButton);
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QVERIFY(!box->textCursor().hasSelection());
+    QCOMPARE(box->textCursor().position(), 0);
 }
 
 void TestToolkit::breaksSurviveEditing()

@@ -382,5 +382,12 @@ journey_no_display() {
     done
 }
 
+journey_qt_test_on_x11() {
+    # A Qt test suite that needs a real X server: $3, on Qt's xcb platform.
+    xserver_start --wm || fail "no X server"
+    QT_QPA_PLATFORM=xcb "$test_binary" || fail "$(basename "$test_binary") failed"
+}
+
+test_binary=${3:-}
 "journey_$journey"
 echo "PASS ($journey)"

@@ -12,6 +12,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [[ -n ${HARNESS_INSIDE:-} ]]; then
     source "$here/../lib/journey.sh"
     journey_begin "harness $how"
+    # A tidy step that fails, as one whose inside run failed did: the rest
+    # of the tidying must go on.
+    tidy_that_fails() { false; }
+    journey_tidy=tidy_that_fails
     echo "$VEXLOR_JOURNEY" >"$HARNESS_INSIDE"
     xserver_start --wm || fail "no X server"
     setsid sleep 600 </dev/null >/dev/null 2>&1 &     # a daemon: not a child for long
