@@ -104,6 +104,19 @@ struct Child {
     QByteArray err;
 };
 
+bool inChildProcess = false;
+
+} // namespace
+
+// The leak checker asks this at exit. A child here ends by exit(), as a
+// library would; what it holds is the parent's, threads and all.
+extern "C" int __lsan_is_turned_off()
+{
+    return inChildProcess;
+}
+
+namespace {
+
 // Runs `body` in a child process whose stderr is read back here.
 Child inChild(const std::function<void()> &body)
 {
@@ -112,6 +125,7 @@ Child inChild(const std::function<void()> &body)
         qFatal("no pipe");
     const pid_t pid = ::fork();
     if (pid == 0) {
+        inChildProcess = true;
         ::dup2(pipeFds[1], STDERR_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);

@@ -85,10 +85,11 @@ screenshot() { # screenshot WINDOW NAME: the frame around it, as the desktop dre
 }
 
 expect_centred() {
-    local sw sh
+    local sw sh w h
     read -r sw sh <<<"$(screen_size)"
+    read -r w h <<<"${route_size[splash]}"
     expect_equal "$(view_of Vexlor | cut -d'|' -f2,3 | tr '|' ' ')" \
-        "$(((sw - 492) / 2)) $(((sh - 283) / 2))" "the splash's place, centred"
+        "$(((sw - w) / 2)) $(((sh - h) / 2))" "the splash's place, centred"
 }
 
 # The X11 managers' hints at each window, and About minimised (where the

@@ -3,7 +3,9 @@
 #   package.sh lint SOURCE_DIR BUILD_DIR          packs the build, lints it
 #   package.sh install SOURCE_DIR BUILD_DIR       installs that one package
 #                                                 on fresh Debian 12 and 13
-#                                                 roots, runs it, purges it
+#                                                 roots (13 alone where it
+#                                                 was built on 13), runs
+#                                                 it, purges it
 #   package.sh reproducible SOURCE_DIR            clones the commit twice, in
 #                                                 two folders at two times,
 #                                                 builds and packs each as
@@ -37,7 +39,13 @@ lint)
     ;;
 install)
     deb=$(pack "$build_dir")
-    for release in bookworm trixie; do
+    # A package asks for the libraries of the release it was built on: one
+    # built on Debian 12 installs on 12 and 13, one built on 13 on 13 alone.
+    releases=(bookworm trixie)
+    built_on=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [[ $built_on == trixie ]] && releases=(trixie) &&
+        echo "Built on Debian 13: installed on Debian 13 only (build on Debian 12 to hand out)"
+    for release in "${releases[@]}"; do
         "$source_dir/tests/freshroot/freshroot.sh" "$source_dir" "$release" deb "$deb"
     done
     ;;
