@@ -21,11 +21,24 @@ desktop_start() {
         mkdir -p "$work/bin"
         cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
         # Its session child reports the X display of KWin's Xwayland, and
-        # then waits; KWin does not end it, the journey does.
-        KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 background kwin "$work/bin/kwin_wayland" --virtual \
-            --xwayland --width 1280 --height 1024 --socket wayland-kde --no-lockscreen \
-            "sh -c 'echo \$DISPLAY >$work/kwin-display; echo \$\$ >$work/kwin-child; exec sleep 100000'"
-        until_ok 20 test -s "$work/kwin-child" || fail "kwin_wayland started no Xwayland"
+        # then waits; KWin does not end it, the journey does. KWin 5.27
+        # aborts now and then as it starts, and once took every process of
+        # the journey's process group with it: it runs in a session of its
+        # own, and after such an abort it is started once more, with what
+        # it said the first time.
+        local try
+        for try in 1 2; do
+            KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 background kwin setsid "$work/bin/kwin_wayland" \
+                --virtual --xwayland --width 1280 --height 1024 --socket wayland-kde \
+                --no-lockscreen \
+                "sh -c 'echo \$DISPLAY >$work/kwin-display; echo \$\$ >$work/kwin-child; exec sleep 100000'"
+            kwin_up() { test -s "$work/kwin-child" || ! alive "$last_pid"; }
+            until_ok 30 kwin_up
+            [[ -s $work/kwin-child ]] && break
+            echo "kwin_wayland ended as it started; it said:" >&2
+            tail -n 30 "$work/kwin.log" >&2
+        done
+        [[ -s $work/kwin-child ]] || fail "kwin_wayland started no Xwayland"
         started "$(cat "$work/kwin-child")"
         export DISPLAY=$(cat "$work/kwin-display") WAYLAND_DISPLAY=wayland-kde
     fi
