@@ -88,6 +88,37 @@ QPalette darkPalette()
     return palette;
 }
 
+// White on black, as GTK's HighContrastInverse and qt6ct's high-contrast
+// palettes hand it to Qt.
+QPalette highContrastPalette()
+{
+    QPalette palette(Qt::white, Qt::black, Qt::white, Qt::darkGray, Qt::gray, Qt::white, Qt::white,
+                     Qt::black, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x1A, 0xEB, 0xFF));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
+// The pixels of the two-pixel band around a control, one pixel out, where
+// the focus ring is drawn.
+QList<QPoint> ringBand(QWidget *control)
+{
+    const QRect box(control->mapTo(control->window(), QPoint()), control->size());
+    const QRect outer = box.adjusted(-3, -3, 3, 3), inner = box.adjusted(-1, -1, 1, 1);
+    QList<QPoint> band;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!inner.contains(x, y))
+                band << QPoint(x, y);
+    return band;
+}
+
+QImage picture(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TestColours : public QObject
@@ -98,6 +129,8 @@ private slots:
     void cleanup();
     void textIsReadable_data();
     void textIsReadable();
+    void focusIsVisible_data();
+    void focusIsVisible();
 };
 
 void TestColours::cleanup()
@@ -170,6 +203,78 @@ void TestColours::textIsReadable()
     }
     QCOMPARE(measured, 16); // 7 in the main window, 6 in About, 3 labels on the splash
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
+}
+
+void TestColours::focusIsVisible_data()
+{
+    QTest::addColumn<QPalette>("scheme");
+
+    QTest::newRow("light") << QPalette();
+    QTest::newRow("dark") << darkPalette();
+    QTest::newRow("high contrast") << highContrastPalette();
+}
+
+// Every control the keyboard reaches shows it, as WCAG 2.2 measures a focus
+// indicator: at least a two-pixel line around it, each of its pixels 3:1
+// or more against the same pixel when the focus is elsewhere. Reached by
+// Tab, each picture taken with the focus on one control and the next.
+void TestColours::focusIsVisible()
+{
+    QFETCH(QPalette, scheme);
+
+    QApplication::setPalette(scheme);
+    auto *main = Toolkit::Show<Form1>(nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *about = openAbout<frmAbout>(main);
+    QVERIFY(about);
+    findEgg(about); // Unlock is shown and can take the focus
+
+    QStringList faint;
+    for (QWidget *window : {static_cast<QWidget *>(about), static_cast<QWidget *>(main)}) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+        QList<QWidget *> stops;
+        QList<QImage> pictures;
+        for (QWidget *focused = QApplication::focusWidget(); !stops.contains(focused);
+             focused = QApplication::focusWidget()) {
+            stops << focused;
+            pictures << picture(window);
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QStringList names;
+        for (QWidget *stop : stops)
+            names << stop->objectName();
+        QVERIFY2(stops.size() == (window == main ? 5 : 3), qPrintable(names.join(u' ')));
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            const QImage &focused = pictures[i], &elsewhere = pictures[(i + 1) % stops.size()];
+            const QList<QPoint> band = ringBand(stops[i]);
+            qsizetype standing = 0;
+            double lowest = 1e9;
+            for (const QPoint &p : band) {
+                const double c = contrast(focused.pixel(p), elsewhere.pixel(p));
+                standing += c >= 3;
+                lowest = std::min(lowest, c);
+            }
+            qInfo("%s: %lld of %lld ring pixels at 3:1 or more, lowest %.1f:1",
+                  qPrintable(stops[i]->objectName()), qlonglong(standing), qlonglong(band.size()), lowest);
+            // A label may cover a few of them, drawn over the ring.
+            if (standing < band.size() * 9 / 10)
+                faint << stops[i]->objectName();
+        }
+        if (window == main) {
+            // The default button, Translate, looks default, not focused,
+            // while the focus is in the input.
+            const QImage inInput = pictures[stops.indexOf(main->findChild<QWidget *>(QStringLiteral("txtMulti")))];
+            const QImage onTranslate = pictures[stops.indexOf(button(main, "Command1"))];
+            qsizetype ringed = 0;
+            const QList<QPoint> band = ringBand(button(main, "Command1"));
+            for (const QPoint &p : band)
+                ringed += contrast(inInput.pixel(p), onTranslate.pixel(p)) >= 3;
+            QVERIFY(ringed > band.size() * 9 / 10);
+        }
+    }
+    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(u' ')));
 }
 
 QTEST_MAIN(TestColours)

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
+#include <QToolTip>
 
 #include <optional>
 
@@ -68,6 +69,8 @@ private slots:
     void closing_data();
     void closing();
     void tabOrder();
+    void tooltipByKeyboard_data();
+    void tooltipByKeyboard();
 
 private:
     void translateBy(Trigger trigger);
@@ -687,6 +690,32 @@ void TestForm1::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
+}
+
+void TestForm1::tooltipByKeyboard_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("input") << 0 << QStringLiteral("type stuff here, idiot");
+    QTest::newRow("output") << 1 << QStringLiteral("this is where you copy from, brainiac");
+    QTest::newRow("Translate") << 2 << QStringLiteral("Press this, dumbass");
+    QTest::newRow("Close") << 3 << QStringLiteral("don't press this");
+    QTest::newRow("Hints/Tips") << 4 << QStringLiteral("Get help here, stupid");
+}
+
+// Shift+F1 shows the focused control's tooltip, for those who cannot hover.
+void TestForm1::tooltipByKeyboard()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, tooltip);
+
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), tooltip);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestForm1)

@@ -14,11 +14,14 @@
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Toolkit {
 
@@ -46,6 +49,27 @@ QFont fontFor(const Font &font, const QFont &fallback)
     result.setBold(font.bold);
     return result;
 }
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+               + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The focus ring: a line this wide, this far outside the control, in the
+// scheme's highlight where that stands out 3:1 from the window, else in its
+// text colour. Styles mark the focus faintly or not at all (Fusion's
+// buttons not at all); the ring is the same on every control and scheme.
+constexpr int ringWidth = 2;
+constexpr int ringGap = 1;
 
 // Buttons, text boxes, pictures and frames are real windows in the classic
 // toolkits and always sit in front of labels, images and lines.
@@ -189,6 +213,58 @@ Form::Form(const Design &design, QWidget *owner)
     if (design.keyPreview)
         installEventFilter(this);
     applyBlackText();
+    connect(qApp, &QApplication::focusChanged, this, &Form::followFocus);
+}
+
+// Where the ring goes: around the control with the keyboard focus, while
+// this window has the keyboard.
+QRect Form::focusRing() const
+{
+    QWidget *focused = focusWidget();
+    if (!focused || focused == this || !isActiveWindow() || !focused->isVisible())
+        return {};
+    const int out = ringGap + ringWidth;
+    return QRect(focused->mapTo(this, QPoint()), focused->size()).adjusted(-out, -out, out, out);
+}
+
+void Form::followFocus()
+{
+    const QRect ring = focusRing();
+    if (ring == ringShown_)
+        return;
+    update(ringShown_);
+    update(ring);
+    ringShown_ = ring;
+}
+
+void Form::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    const QRect ring = focusRing();
+    if (ring.isEmpty())
+        return;
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor window = palette().color(QPalette::Active, QPalette::Window);
+    const QColor colour = contrast(highlight, window) >= 3 ? highlight
+                                                           : palette().color(QPalette::Active, QPalette::WindowText);
+    QPainter painter(this);
+    painter.fillRect(ring.x(), ring.y(), ring.width(), ringWidth, colour);
+    painter.fillRect(ring.x(), ring.bottom() - ringWidth + 1, ring.width(), ringWidth, colour);
+    painter.fillRect(ring.x(), ring.y(), ringWidth, ring.height(), colour);
+    painter.fillRect(ring.right() - ringWidth + 1, ring.y(), ringWidth, ring.height(), colour);
+}
+
+// Shift+F1 shows the focused control's tooltip, for those who cannot hover.
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *focused = focusWidget();
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier && focused
+        && !focused->toolTip().isEmpty()) {
+        QToolTip::showText(focused->mapToGlobal(QPoint(0, focused->height())), focused->toolTip(),
+                           focused);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Form::showEvent(QShowEvent *event)
@@ -216,6 +292,8 @@ void Form::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
         applyBlackText();
+    if (event->type() == QEvent::ActivationChange)
+        followFocus();
     QDialog::changeEvent(event);
 }
 

@@ -48,6 +48,8 @@ protected:
     }
 
     void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -62,6 +64,8 @@ private:
     [[noreturn]] void missingControl(const char *name) const;
     void focusFirst();
     void applyBlackText();
+    QRect focusRing() const;
+    void followFocus();
 
     QList<QWidget *> tabOrder_;
     QList<QWidget *> blackText_;
@@ -69,6 +73,7 @@ private:
     bool unloaded_ = false;
     bool taskbar_ = false;
     bool pressed_ = false;
+    QRect ringShown_;
 };
 
 // The window of kind F while it is loaded, else nullptr. An unloaded window
