@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
+
 // Windows that are loaded, i.e. shown and not yet unloaded.
 inline QList<Toolkit::Form *> loadedForms()
 {
@@ -88,10 +90,21 @@ Splash *unlock(QWidget *about)
     return splash;
 }
 
+// The desktop's general font at that size, as qt6ct or KDE set it, or
+// GNOME's Large Text through its GTK font. The design is drawn for the 9 to
+// 11 points desktops ship with; larger text scales all of it by points / 11.
+inline double setDesktopTextSize(double points)
+{
+    QFont font = QApplication::font();
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    return points > 11 ? points / 11 : 1;
+}
+
 // A window's controls where the design puts them, in twips, converted
-// here on its own (15 twips to a pixel at 96 dpi) rather than by the
-// program's conversion. Auto-sized controls keep their designed corner and
-// take the size of what they show.
+// here on its own (15 twips to a pixel at 96 dpi, times the text size's
+// factor) rather than by the program's conversion. Auto-sized controls
+// keep their designed corner and take the size of what they show.
 struct Placed {
     const char *name;
     QRect twips;
@@ -101,7 +114,7 @@ struct Placed {
 // What the user would see wrong: a control away from its designed place,
 // sticking out of its window or frame, hiding a button or box under
 // another, or text cut off.
-inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design)
+inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design, double scale = 1)
 {
     QStringList problems;
     // Buttons, boxes, pictures and frames; labels, lines and images are
@@ -113,8 +126,9 @@ inline QStringList layoutProblems(QWidget *window, const QList<Placed> &design)
             problems << QStringLiteral("%1 missing").arg(QLatin1StringView(placed.name));
             continue;
         }
-        const QRect px(placed.twips.x() / 15, placed.twips.y() / 15, placed.twips.width() / 15,
-                       placed.twips.height() / 15);
+        const auto pixels = [scale](int twips) { return int(std::lround(twips * scale / 15.0)); };
+        const QRect px(pixels(placed.twips.x()), pixels(placed.twips.y()), pixels(placed.twips.width()),
+                       pixels(placed.twips.height()));
         const QRect is = control->geometry();
         const QRect expected = placed.autoSize ? QRect(px.topLeft(), control->sizeHint()) : px;
         if (is != expected)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -47,6 +48,7 @@ private slots:
 
     void captions_data();
     void captions();
+    void layout_data();
     void layout();
     void window();
 
@@ -133,8 +135,33 @@ void TestForm1::captions()
     QCOMPARE(control->accessibleDescription(), toolTip);
 }
 
+void TestForm1::layout_data()
+{
+    QTest::addColumn<double>("points"); // the desktop's text size; 0: as it is
+
+    QTest::newRow("as designed") << 0.0;
+    QTest::newRow("text at 16 pt") << 16.0;
+    QTest::newRow("text at 20 pt") << 20.0;
+}
+
+// At a larger desktop text size the whole design grows in proportion, and
+// every text still fits.
 void TestForm1::layout()
 {
+    QFETCH(double, points);
+
+    const QFont desktop = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    double scale = 1;
+    if (points > 0) {
+        Toolkit::Unload(form);
+        QTRY_VERIFY(!form);
+        scale = setDesktopTextSize(points);
+        form = Toolkit::Show<Form1>(nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        txtMulti = form->findChild<TextBox *>(QStringLiteral("txtMulti"));
+    }
+    QCOMPARE(form->size(), QSize(int(std::lround(5685 * scale / 15)), int(std::lround(2475 * scale / 15))));
     const QStringList problems = layoutProblems(form, {
         {"Command2", {3000, 1920, 1095, 495}},
         {"Picture1", {5040, 120, 540, 540}},
@@ -144,7 +171,7 @@ void TestForm1::layout()
         {"cmdClose", {1560, 1920, 1215, 495}},
         {"Label2", {120, 1080, 1455, 255}},
         {"Label1", {120, 240, 1695, 255}},
-    });
+    }, scale);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     // The boxes were measured with this font; a fallback would not fit them.
     QCOMPARE(QFontInfo(txtMulti->font()).family(), QStringLiteral("Liberation Sans"));

@@ -382,6 +382,26 @@ journey_no_display() {
     done
 }
 
+journey_text_size() {
+    # The desktop's text size at 16 points, set in qt6ct as a user does: the
+    # whole design grows by 16/11, as the X server shows it.
+    mkdir -p "$work/config/qt6ct"
+    printf '[Fonts]\ngeneral="Liberation Sans,16,-1,5,50,0,0,0,0,0"\n' >"$work/config/qt6ct/qt6ct.conf"
+    start_x
+    start_vexlor QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
+    read -r _ _ w h <<<"$(client_geometry "$main")"
+    expect_equal "$w $h" "551 240" "the main window's client area at 16 points"
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    read -r _ _ w h <<<"$(client_geometry "$about")"
+    expect_equal "$w $h" "556 355" "About's client area at 16 points"
+    xdotool key Escape
+    until_ok 5 gone_from views 'About Vexlor' || fail "Esc left About open"
+    bring "$main_title"
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_qt_test_on_x11() {
     # A Qt test suite that needs a real X server: $3, on Qt's xcb platform.
     xserver_start --wm || fail "no X server"

@@ -9,21 +9,23 @@
 #include <QRgb>
 #include <QStringView>
 
+#include <cmath>
 #include <span>
 
 namespace Toolkit {
 
 // 1440 twips make an inch and Qt lays out in 96-dpi device-independent
 // pixels, so 15 twips are one pixel; Qt scales the whole window on HiDPI.
-constexpr int px(int twips)
+// `scale` is the desktop's text size as a factor on the whole design.
+inline int px(int twips, double scale = 1)
 {
-    return (twips + 7) / 15;
+    return int(std::lround(twips * scale / 15.0));
 }
 
 // A point is 20 twips, so fonts scale exactly like the layout.
-constexpr int fontPx(double points)
+inline int fontPx(double points, double scale = 1)
 {
-    return static_cast<int>(points * 20.0 / 15.0 + 0.5);
+    return int(std::lround(points * 20.0 / 15.0 * scale));
 }
 
 enum class Kind { CommandButton, TextBox, Label, PictureBox, Image, Frame, Line };

@@ -25,12 +25,18 @@
 
 namespace Toolkit {
 
-QFont uiFont()
+QFont uiFont(double scale)
 {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(int(std::lround(11 * scale)));
     return font;
+}
+
+double textScale()
+{
+    const double points = QGuiApplication::font().pointSizeF();
+    return points > 11 ? std::min(points / 11, 4.0) : 1.0;
 }
 
 namespace {
@@ -40,14 +46,25 @@ QString str(QStringView view)
     return view.toString();
 }
 
-QFont fontFor(const Font &font, const QFont &fallback)
+QFont fontFor(const Font &font, const QFont &fallback, double scale)
 {
     if (font.points <= 0)
         return fallback;
     QFont result(str(font.family));
-    result.setPixelSize(fontPx(font.points));
+    result.setPixelSize(fontPx(font.points, scale));
     result.setBold(font.bold);
     return result;
+}
+
+// A picture drawn larger to fill `room`, in device-independent pixels.
+QPixmap enlarged(const QPixmap &picture, QSize room)
+{
+    if (picture.deviceIndependentSize().toSize() == room)
+        return picture;
+    QPixmap larger = picture.scaled(room * picture.devicePixelRatio(), Qt::KeepAspectRatio,
+                                    Qt::SmoothTransformation);
+    larger.setDevicePixelRatio(picture.devicePixelRatio());
+    return larger;
 }
 
 // WCAG's contrast ratio of two colours.
@@ -90,7 +107,9 @@ Form::Form(const Design &design, QWidget *owner)
     setObjectName(QLatin1StringView(design.name));
     taskbar_ = design.taskbar;
     setAttribute(Qt::WA_DeleteOnClose);
-    setFont(uiFont());
+    scale_ = textScale();
+    const auto px = [this](int twips) { return Toolkit::px(twips, scale_); };
+    setFont(uiFont(scale_));
 
     Qt::WindowFlags flags = (design.taskbar ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
     if (!design.caption.isEmpty() || design.controlBox)
@@ -155,6 +174,11 @@ Form::Form(const Design &design, QWidget *owner)
         case Kind::PictureBox: {
             auto *picture = new PictureBox(parent);
             picture->setPicture(c.picture());
+            // At a larger text size the picture grows to the designed box.
+            if (scale_ != 1) {
+                const int border = 2 * picture->frameWidth();
+                picture->setPicture(enlarged(c.picture(), box.size() - QSize(border, border)));
+            }
             if (c.settings & Setting::TabStop)
                 picture->setFocusPolicy(Qt::StrongFocus);
             widget = picture;
@@ -171,14 +195,15 @@ Form::Form(const Design &design, QWidget *owner)
             break;
         case Kind::Line:
             widget = new Line(QPoint(px(c.left), px(c.top)), QPoint(px(c.x2), px(c.y2)),
-                              QColor(c.colour), c.lineWidth, parent);
+                              QColor(c.colour), std::max(1, int(std::lround(c.lineWidth * scale_))),
+                              parent);
             break;
         }
 
         widget->setObjectName(QLatin1StringView(c.name));
         if (c.index >= 0)
             widget->setProperty("Index", c.index);
-        widget->setFont(fontFor(c.font, font()));
+        widget->setFont(fontFor(c.font, font(), scale_));
         if (c.kind != Kind::Line)
             widget->setGeometry(box);
         if (c.settings & Setting::AutoSize)

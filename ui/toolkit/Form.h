@@ -15,7 +15,15 @@ namespace Toolkit {
 
 // The UI font every window uses. The designs' boxes are sized for a small
 // 8-point sans serif; the desktop's font (often DejaVu Sans 9 pt) does not fit.
-QFont uiFont();
+QFont uiFont(double scale = 1);
+
+// The desktop's text size as a factor on the whole design. Desktops ship
+// general fonts of 9 to 11 points, and there the design is as drawn; a user
+// who asks for larger text (qt6ct's or KDE's font size, GNOME's Large Text
+// through its GTK font) gets every window, control and font larger in
+// proportion, as a higher DPI would make them, so that every text still
+// fits. Read as each window loads.
+double textScale();
 
 // A window built from its design. QDialog gives Enter to the default button,
 // or to whichever button has the focus, as users of dialogs expect.
@@ -74,6 +82,7 @@ private:
     bool taskbar_ = false;
     bool pressed_ = false;
     QRect ringShown_;
+    double scale_ = 1;
 };
 
 // The window of kind F while it is loaded, else nullptr. An unloaded window
