@@ -90,16 +90,42 @@ Splash *unlock(QWidget *about)
     return splash;
 }
 
-// The desktop's general font at that size, as qt6ct or KDE set it, or
-// GNOME's Large Text through its GTK font. The design is drawn for the 9 to
-// 11 points desktops ship with; larger text scales all of it by points / 11.
-inline double setDesktopTextSize(double points)
+// The desktop's general font at a size, as qt6ct or KDE set it, or GNOME's
+// Large Text through its GTK font, for one test; handed back as it ends.
+// The design is drawn for the 9 to 11 points desktops ship with; larger
+// text scales all of it by points / 11. 0: the desktop's own.
+class DesktopTextSize
 {
-    QFont font = QApplication::font();
-    font.setPointSizeF(points);
-    QApplication::setFont(font);
-    return points > 11 ? points / 11 : 1;
-}
+public:
+    explicit DesktopTextSize(double points)
+        : saved_(QApplication::font())
+    {
+        if (points <= 0)
+            return;
+        QFont font = saved_;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        scale_ = points > 11 ? points / 11 : 1;
+    }
+    ~DesktopTextSize() { QApplication::setFont(saved_); }
+    DesktopTextSize(const DesktopTextSize &) = delete;
+    DesktopTextSize &operator=(const DesktopTextSize &) = delete;
+
+    double scale() const { return scale_; }
+    int px(int twips) const { return int(std::lround(twips * scale_ / 15.0)); }
+
+    static void rows()
+    {
+        QTest::addColumn<double>("points");
+        QTest::newRow("as designed") << 0.0;
+        QTest::newRow("text at 16 pt") << 16.0;
+        QTest::newRow("text at 20 pt") << 20.0;
+    }
+
+private:
+    QFont saved_;
+    double scale_ = 1;
+};
 
 // A window's controls where the design puts them, in twips, converted
 // here on its own (15 twips to a pixel at 96 dpi, times the text size's

@@ -59,30 +59,17 @@ void TestAbout::cleanup()
 
 void TestAbout::layout_data()
 {
-    QTest::addColumn<double>("points"); // the desktop's text size; 0: as it is
-
-    QTest::newRow("as designed") << 0.0;
-    QTest::newRow("text at 16 pt") << 16.0;
-    QTest::newRow("text at 20 pt") << 20.0;
+    DesktopTextSize::rows();
 }
 
 void TestAbout::layout()
 {
     QFETCH(double, points);
 
-    const QFont desktop = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
-    double scale = 1;
-    if (points > 0) {
-        Toolkit::Unload(main);
-        QTRY_VERIFY(!main && !about);
-        scale = setDesktopTextSize(points);
-        main = Toolkit::Show<Form1>(nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        about = openAbout<frmAbout>(main.data());
-        QVERIFY(about);
-    }
-    QCOMPARE(about->size(), QSize(int(std::lround(5730 * scale / 15)), int(std::lround(3660 * scale / 15))));
+    cleanup(); // the windows open again, at the desktop's text size
+    const DesktopTextSize text(points);
+    init();
+    QCOMPARE(about->size(), QSize(text.px(5730), text.px(3660)));
     findEgg(); // the longest text and every control shown
     const QStringList problems = layoutProblems(about, {
         {"Command1", {1560, 3120, 1455, 375}},
@@ -92,7 +79,7 @@ void TestAbout::layout()
         {"lblTitle", {1050, 240, 3885, 480}},
         {"lblVersion", {1050, 780, 3885, 225}},
         {"lblDisclaimer", {375, 2745, 3870, 825}},
-    }, scale);
+    }, text.scale());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 

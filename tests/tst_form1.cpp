@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolTip>
 
@@ -137,11 +136,7 @@ void TestForm1::captions()
 
 void TestForm1::layout_data()
 {
-    QTest::addColumn<double>("points"); // the desktop's text size; 0: as it is
-
-    QTest::newRow("as designed") << 0.0;
-    QTest::newRow("text at 16 pt") << 16.0;
-    QTest::newRow("text at 20 pt") << 20.0;
+    DesktopTextSize::rows();
 }
 
 // At a larger desktop text size the whole design grows in proportion, and
@@ -150,18 +145,10 @@ void TestForm1::layout()
 {
     QFETCH(double, points);
 
-    const QFont desktop = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
-    double scale = 1;
-    if (points > 0) {
-        Toolkit::Unload(form);
-        QTRY_VERIFY(!form);
-        scale = setDesktopTextSize(points);
-        form = Toolkit::Show<Form1>(nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(form));
-        txtMulti = form->findChild<TextBox *>(QStringLiteral("txtMulti"));
-    }
-    QCOMPARE(form->size(), QSize(int(std::lround(5685 * scale / 15)), int(std::lround(2475 * scale / 15))));
+    cleanup(); // the windows open again, at the desktop's text size
+    const DesktopTextSize text(points);
+    init();
+    QCOMPARE(form->size(), QSize(text.px(5685), text.px(2475)));
     const QStringList problems = layoutProblems(form, {
         {"Command2", {3000, 1920, 1095, 495}},
         {"Picture1", {5040, 120, 540, 540}},
@@ -171,7 +158,7 @@ void TestForm1::layout()
         {"cmdClose", {1560, 1920, 1215, 495}},
         {"Label2", {120, 1080, 1455, 255}},
         {"Label1", {120, 240, 1695, 255}},
-    }, scale);
+    }, text.scale());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     // The boxes were measured with this font; a fallback would not fit them.
     QCOMPARE(QFontInfo(txtMulti->font()).family(), QStringLiteral("Liberation Sans"));

@@ -54,33 +54,17 @@ void TestSplash::cleanup()
 
 void TestSplash::layout_data()
 {
-    QTest::addColumn<double>("points"); // the desktop's text size; 0: as it is
-
-    QTest::newRow("as designed") << 0.0;
-    QTest::newRow("text at 16 pt") << 16.0;
-    QTest::newRow("text at 20 pt") << 20.0;
+    DesktopTextSize::rows();
 }
 
 void TestSplash::layout()
 {
     QFETCH(double, points);
 
-    const QFont desktop = QApplication::font();
-    const auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
-    double scale = 1;
-    if (points > 0) {
-        Toolkit::Unload(main);
-        QTRY_VERIFY(!main && !about && !splash);
-        scale = setDesktopTextSize(points);
-        main = Toolkit::Show<Form1>(nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        about = openAbout<frmAbout>(main.data());
-        QVERIFY(about);
-        findEgg(about);
-        splash = unlock<frmSplash>(about);
-        QVERIFY(splash);
-    }
-    QCOMPARE(splash->size(), QSize(int(std::lround(7380 * scale / 15)), int(std::lround(4245 * scale / 15))));
+    cleanup(); // the windows open again, at the desktop's text size
+    const DesktopTextSize text(points);
+    init();
+    QCOMPARE(splash->size(), QSize(text.px(7380), text.px(4245)));
     // Inside Frame1; the labels size themselves to their text.
     const QStringList problems = layoutProblems(splash, {
         {"Frame1", {120, 0, 7200, 4170}},
@@ -88,7 +72,7 @@ void TestSplash::layout()
         {"lblProductName", {3840, 1320, 2820, 765}, true},
         {"imgLogo", {120, 795, 2175, 2385}},
         {"Label1", {4920, 240, 735, 255}},
-    }, scale);
+    }, text.scale());
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     for (const char *name : {"lblCompanyProduct", "lblProductName", "imgLogo", "Label1"})
         QCOMPARE(splash->findChild<QWidget *>(QLatin1StringView(name))->parentWidget()->objectName(),
