@@ -247,19 +247,25 @@ journey_close_main_with_others_open() {
     ! xdotool search --onlyvisible --class vexlor >/dev/null 2>&1 || fail "a window was left behind"
 }
 
+# The main window's client area ("WIDTH HEIGHT") and About's ("X Y WIDTH
+# HEIGHT") as the X server has them; then Esc, Esc close both and end it.
+expect_window_areas() { # MAIN ABOUT WHAT
+    read -r _ _ w h <<<"$(client_geometry "$main")"
+    expect_equal "$w $h" "$1" "the main window $3"
+    xdotool key alt+h
+    about=$(find_window 'About Vexlor')
+    expect_equal "$(client_geometry "$about")" "$2" "About $3"
+    xdotool key Escape
+    until_ok 5 gone_from views 'About Vexlor' || fail "Esc left About open"
+    bring "$main_title"
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_scale_2() {
     start_x
     start_vexlor QT_SCALE_FACTOR=2
-    read -r _ _ w h <<<"$(client_geometry "$main")"
-    expect_equal "$w $h" "758 330" "main window at scale 2"
-    xdotool key alt+h
-    about=$(find_window 'About Vexlor')
-    expect_equal "$(client_geometry "$about")" "312 258 764 488" "About at scale 2"
-    xdotool key Escape
-    until_ok 5 gone_from views 'About Vexlor' || fail "Esc left About open"
-    xdotool windowactivate --sync "$main"
-    xdotool key Escape
-    expect_exit 0
+    expect_window_areas "758 330" "312 258 764 488" "at scale 2"
 }
 
 # Every finding of the validator fails, but for a missing homepage: there is
@@ -389,17 +395,7 @@ journey_text_size() {
     printf '[Fonts]\ngeneral="Liberation Sans,16,-1,5,50,0,0,0,0,0"\n' >"$work/config/qt6ct/qt6ct.conf"
     start_x
     start_vexlor QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
-    read -r _ _ w h <<<"$(client_geometry "$main")"
-    expect_equal "$w $h" "551 240" "the main window's client area at 16 points"
-    xdotool key alt+h
-    about=$(find_window 'About Vexlor')
-    read -r _ _ w h <<<"$(client_geometry "$about")"
-    expect_equal "$w $h" "556 355" "About's client area at 16 points"
-    xdotool key Escape
-    until_ok 5 gone_from views 'About Vexlor' || fail "Esc left About open"
-    bring "$main_title"
-    xdotool key Escape
-    expect_exit 0
+    expect_window_areas "551 240" "227 188 556 355" "at 16 points"
 }
 
 journey_qt_test_on_x11() {

@@ -10,7 +10,8 @@ namespace Toolkit {
 // does not look dead. Short work shows none, so the cursor never flickers.
 // Qt lays text out when it paints, after the work itself is done; the box
 // named is painted before the cursor goes, so that share of the wait is
-// under it too.
+// under it too. Inside a wait already shown (a paste inside its key press)
+// another one does nothing, so the box is not painted twice.
 class BusyCursor
 {
 public:
@@ -18,11 +19,13 @@ public:
     static constexpr qsizetype threshold = 100'000;
 
     BusyCursor(qsizetype characters, QWidget *paintBeforeDone)
-        : on_(characters >= threshold)
+        : on_(characters >= threshold && !shown_)
         , box_(paintBeforeDone)
     {
-        if (on_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (!on_)
+            return;
+        shown_ = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~BusyCursor()
     {
@@ -31,11 +34,13 @@ public:
         if (box_)
             box_->repaint();
         QGuiApplication::restoreOverrideCursor();
+        shown_ = false;
     }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 
 private:
+    static inline bool shown_ = false;
     bool on_;
     QPointer<QWidget> box_;
 };
