@@ -246,3 +246,4 @@ source_copy() {
 source "$lib_dir/xserver.sh"
 source "$lib_dir/windows.sh"
 source "$lib_dir/route.sh"
+source "$lib_dir/freshroot.sh"
