@@ -22,14 +22,15 @@ if [[ -n $tests ]]; then
     # A real X server, a window manager and input and clipboard tools for
     # the end-to-end tests; validators for the installed desktop files;
     # clang for the fuzzer; Google Benchmark for the benchmarks; debootstrap
-    # for the fresh-machine tests; lintian for the package; weston and Qt's
+    # for the fresh-machine tests; piuparts for the package (lintian,
+    # autopkgtest and reprotest run in the fresh roots); weston and Qt's
     # Wayland plugin for the Wayland journey; a session bus, AT-SPI and its
     # Python binding to read the windows as a screen reader does; qt6ct, where
     # users set Qt's text size; the Orca
     # screen reader itself, speaking through speech-dispatcher and espeak-ng.
     packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
-               desktop-file-utils appstream clang libclang-rt-dev libbenchmark-dev
-               debootstrap git lintian qt6-wayland weston dbus at-spi2-core
+               desktop-file-utils appstream file man-db clang libclang-rt-dev libbenchmark-dev
+               debootstrap git piuparts qt6-wayland weston dbus at-spi2-core
                python3-pyatspi procps qt6ct)
     # Without recommends: Orca's would bring a braille daemon and a sound server.
     lean=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)

@@ -282,19 +282,25 @@ validate_metainfo() {
         || fail "metainfo invalid: $(cat "$work/appstream.log")"
 }
 
+# What an install puts in place: from the build, into a prefix of the
+# journey's own, or, for a program already installed in /usr (the Debian
+# package under autopkgtest), what is there.
 journey_installed() {
-    local build prefix size
-    build=$(cd "$(dirname "$vexlor")/.." && pwd)
-    prefix="$work/prefix"
-    cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install failed"
+    local build prefix=/usr size
+    if [[ $vexlor != /usr/bin/vexlor ]]; then
+        build=$(cd "$(dirname "$vexlor")/.." && pwd)
+        prefix="$work/prefix"
+        cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "install failed"
+    fi
     desktop-file-validate "$prefix"/share/applications/org.vexlor.Vexlor.desktop \
         || fail "desktop file invalid"
     validate_metainfo "$prefix"/share/metainfo/org.vexlor.Vexlor.metainfo.xml
     for size in 32 64 128 256; do
-        expect_equal "$(identify -format '%wx%h' \
-            "$prefix/share/icons/hicolor/${size}x${size}/apps/org.vexlor.Vexlor.png")" \
-            "${size}x${size}" "installed icon size"
+        expect_equal "$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/org.vexlor.Vexlor.png" |
+            cut -d, -f1,2)" "PNG image data, $size x $size" "installed icon"
     done
+    man -l "$prefix"/share/man/man1/vexlor.1* 2>"$work/man.log" | grep -q "look-alike characters" ||
+        fail "manual page unreadable: $(cat "$work/man.log")"
     vexlor="$prefix/bin/vexlor"
     start_x
     start_vexlor

@@ -1,83 +1,128 @@
 #!/usr/bin/env bash
-# Checks the Debian package as Debian checks its own.
-#   package.sh lint SOURCE_DIR BUILD_DIR          packs the build, lints it
-#   package.sh install SOURCE_DIR BUILD_DIR       installs that one package
-#                                                 on fresh Debian 12 and 13
-#                                                 roots (13 alone where it
-#                                                 was built on 13), runs
-#                                                 it, purges it
-#   package.sh reproducible SOURCE_DIR            clones the commit twice, in
-#                                                 two folders at two times,
-#                                                 builds and packs each as
-#                                                 the README says, and
-#                                                 compares the bytes
+# The Debian source package, judged the way Debian judges its own, on one
+# release (bookworm or trixie):
+#   package.sh SOURCE_DIR RELEASE
+#  1. build     dpkg-buildpackage, source and binary, in a fresh root that
+#               has build-essential and the Build-Depends and nothing else,
+#               as a user of its own (the package needs no root to build)
+#  2. lintian   that release's, on the source and binary packages: no error,
+#               no warning
+#  3. reprotest two more builds from the source package in that root,
+#               varied in every way reprotest knows (time, build path, file
+#               order, locale, time zone, umask, user, host name, kernel,
+#               CPU count and more): the same bytes
+#  4. autopkgtest  the package's own tests (debian/tests) against the
+#               installed package, in a second fresh root (backend "null":
+#               the fresh root is the testbed)
+#  5. piuparts  install and purge, and upgrade from the previous build,
+#               in a third, with nothing left behind
+# Needs root and debootstrap; exits 77 (skipped) without them.
 set -euo pipefail
 
-mode=$1
-source_dir=$(cd "$2" && pwd)
-build_dir=${3:+$(cd "$3" && pwd)}
-
+source_dir=$(cd "$1" && pwd)
+release=$2
 source "$source_dir/tests/lib/journey.sh"
-journey_label="package, $mode"
+journey_label="package on $release"
+freshroot_needs
+need piuparts dpkg-source dpkg-scanpackages
 
-# pack BUILD_DIR: builds the package from that build; prints its path.
-pack() {
-    rm -f "$1"/vexlor_*.deb
-    cpack --config "$1/CPackConfig.cmake" -G DEB >"$1/cpack.log" 2>&1 \
-        || fail "cpack failed: $(cat "$1/cpack.log")"
-    ls "$1"/vexlor_*.deb
-}
+journey_begin "package on $release" /var/tmp
+journey_tidy=freshroot_tidy
+freshroot_limit=1200
+out=$work/out
+mkdir -p "$out"
+started=$SECONDS
+step() { echo "--- $* ($((SECONDS - started)) s)"; }
 
-case $mode in
-lint)
-    deb=$(pack "$build_dir")
-    echo "Package: $(basename "$deb"), $(stat -c %s "$deb") bytes, sha256 $(sha256sum "$deb" | cut -d' ' -f1)"
-    dpkg-deb -f "$deb" Depends | sed 's/^/Depends: /'
-    # Errors and warnings fail; the rest is printed for the record.
-    lintian --pedantic --info --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
-    echo "lintian: no error, no warning"
-    ;;
-install)
-    deb=$(pack "$build_dir")
-    # A package asks for the libraries of the release it was built on: one
-    # built on Debian 12 installs on 12 and 13, one built on 13 on 13 alone.
-    releases=(bookworm trixie)
-    built_on=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    [[ $built_on == trixie ]] && releases=(trixie) &&
-        echo "Built on Debian 13: installed on Debian 13 only (build on Debian 12 to hand out)"
-    for release in "${releases[@]}"; do
-        "$source_dir/tests/freshroot/freshroot.sh" "$source_dir" "$release" deb "$deb"
-    done
-    ;;
-reproducible)
-    journey_begin "package, $mode"
-    sums=()
-    for copy in first second-copy-elsewhere/deeper; do
-        # A clone stamps its files with the time it is made.
-        git clone -q --no-hardlinks "$source_dir" "$work/$copy" || fail "git clone failed"
-        (
-            cd "$work/$copy"
-            cmake --preset default -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-                >configure.log 2>&1 || fail "configure failed: $(tail -n 20 configure.log)"
-            cmake --build --preset default >build.log 2>&1 \
-                || fail "build failed: $(tail -n 20 build.log)"
-            cpack --config build/CPackConfig.cmake -G DEB >cpack.log 2>&1 \
-                || fail "cpack failed: $(tail -n 20 cpack.log)"
-        )
-        sums+=("$(sha256sum "$work/$copy"/build/vexlor_*.deb | cut -d' ' -f1)")
-        echo "$copy: sha256 ${sums[-1]}"
-        sleep 2 # a later time for the second clone
-    done
-    if [[ ${sums[0]} != "${sums[1]}" ]]; then
-        if command -v diffoscope >/dev/null; then
-            diffoscope "$work"/first/build/vexlor_*.deb "$work"/second-copy-elsewhere/deeper/build/vexlor_*.deb >&2 || true
-        fi
-        fail "the two builds differ"
-    fi
-    echo "The two packages are the same, byte for byte"
-    ;;
-*)
-    echo "usage: $0 lint|install|reproducible SOURCE_DIR [BUILD_DIR]" >&2
-    exit 2
-    ;;
-esac
+# A log's last lines, for a step that failed.
+failed() { fail "$1: $(tail -n "${3:-40}" "$2")"; }
+
+step "1. build in a fresh $release root"
+build=$work/build
+freshroot_new "$release" "$build"
+source_copy "$source_dir" "$build/home/builder/vexlor"
+in_root "$build" '
+    set -e
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends build-essential
+    apt-get build-dep -y -q --no-install-recommends /home/builder/vexlor
+    useradd --home-dir /home/builder builder
+    chown -R builder: /home/builder
+    cd /home/builder/vexlor
+    runuser -u builder -- env DEB_BUILD_OPTIONS=parallel=2 dpkg-buildpackage -us -uc' \
+    >"$work/build.log" 2>&1 || failed "the build failed" "$work/build.log" 80
+grep -E "tests passed|tests failed" "$work/build.log" || true
+cp "$build"/home/builder/vexlor[_-]* "$out"/
+deb=$(ls "$out"/vexlor_*_*.deb)
+dsc=$(ls "$out"/vexlor_*.dsc)
+echo "Built $(cd "$out" && ls | tr '\n' ' ')"
+echo "$(basename "$deb"): Depends: $(dpkg-deb -f "$deb" Depends)"
+
+step "2. lintian on the source and binary packages"
+in_root "$build" '
+    set -e
+    apt-get install -y -q --no-install-recommends lintian >/dev/null
+    lintian --version
+    cd /home/builder
+    runuser -u builder -- lintian --pedantic --info --fail-on error,warning vexlor_*.changes' \
+    >"$work/lintian.log" 2>&1 || failed "lintian found errors or warnings" "$work/lintian.log" 60
+cat "$work/lintian.log"
+echo "lintian: no error, no warning"
+
+step "3. reprotest: two builds, varied"
+# From the source package just built, as a build daemon would: each build
+# unpacks it in a folder of its own. The tests ran in the first build.
+# reprotest calls sudo with "-h localhost", which sudo takes only on a host
+# of that name, so the host is called so; disorderfs (the file-order
+# variation) needs the mount table where fusermount looks for it.
+in_root "$build" '
+    set -e
+    apt-get install -y -q --no-install-recommends reprotest disorderfs fuse3 faketime sudo locales-all >/dev/null
+    dpkg-query -W reprotest disorderfs faketime
+    test -c /dev/fuse || mknod -m 666 /dev/fuse c 10 229
+    test -e /etc/mtab || ln -s ../proc/self/mounts /etc/mtab
+    cd /home/builder
+    DEB_BUILD_OPTIONS="nocheck parallel=2" unshare --uts sh -c "hostname localhost && exec reprotest \
+        --min-cpus=1 --vary=user_group.available+=builder:builder,domain_host.use_sudo=1 \
+        --store-dir=/home/reprotest vexlor_*.dsc -- null"' \
+    >"$work/reprotest.log" 2>&1 || failed "reprotest found differences or failed" "$work/reprotest.log" 80
+sed -n '/^Reproduction/,$p' "$work/reprotest.log"
+# And the first build, tests and all, gave the same bytes as these.
+cmp "$build/home/reprotest/control/source-root/$(basename "$deb")" "$deb" ||
+    fail "the first build differs from reprotest's: $(sha256sum "$deb")"
+echo "The first build is the same, byte for byte"
+
+step "4. autopkgtest against the installed package"
+testbed=$work/testbed
+freshroot_new "$release" "$testbed"
+mkdir -p "$testbed/root/packages"
+cp "$out"/*.deb "$testbed/root/packages/"
+dpkg-source -x "$dsc" "$testbed/root/vexlor" >/dev/null
+in_root "$testbed" '
+    set -e
+    apt-get update -q >/dev/null
+    apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
+    dpkg-query -W autopkgtest
+    autopkgtest --output-dir=/root/results /root/packages/vexlor_*.deb /root/vexlor/ -- null' \
+    >"$work/autopkgtest.log" 2>&1 || failed "autopkgtest failed" "$work/autopkgtest.log" 80
+sed -n '/@@@@ summary/,$p' "$work/autopkgtest.log"
+
+step "5. piuparts: install, purge; upgrade from the previous build"
+# The previous build, as a tiny archive the upgrade starts from: this
+# package, one version lower.
+previous=$work/previous
+dpkg-deb -R "$deb" "$work/unpacked"
+version=$(dpkg-deb -f "$deb" Version)
+sed -i "s/^Version: .*/Version: $version~previous/" "$work/unpacked/DEBIAN/control"
+mkdir -p "$previous"
+dpkg-deb --root-owner-group -b "$work/unpacked" "$previous/" >/dev/null
+(cd "$previous" && dpkg-scanpackages . >Packages 2>/dev/null)
+piuparts --version | head -1
+piuparts --distribution="$release" --basetgz="$(freshroot_archive "$release")" \
+    --mirror="$(freshroot_mirror) main" \
+    --extra-repo="deb [trusted=yes] file://$previous ./" --bindmount="$previous" \
+    --tmpdir="$work" --pedantic-purge-test --no-adequate "$deb" \
+    >"$work/piuparts.log" 2>&1 || failed "piuparts failed" "$work/piuparts.log" 60
+grep -E "PASS|FAIL|Installation of .* ok|upgrade" "$work/piuparts.log" | tail -n 12
+
+echo "PASS (package on $release) in $((SECONDS - started)) s"
