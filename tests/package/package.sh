@@ -118,10 +118,14 @@ mkdir -p "$previous"
 dpkg-deb --root-owner-group -b "$work/unpacked" "$previous/" >/dev/null
 (cd "$previous" && dpkg-scanpackages . >Packages 2>/dev/null)
 piuparts --version | head -1
+# debconf on Debian 13 leaves its own scratch folder behind after any
+# install, a package of ours or not; piuparts 1.1.7 (Debian 12) does not
+# know it yet.
 piuparts --distribution="$release" --basetgz="$(freshroot_archive "$release")" \
     --mirror="$(freshroot_mirror) main" \
     --extra-repo="deb [trusted=yes] file://$previous ./" --bindmount="$previous" \
     --tmpdir="$work" --pedantic-purge-test --no-adequate "$deb" \
+    --ignore=/var/cache/debconf/tmp.ci/ \
     >"$work/piuparts.log" 2>&1 || failed "piuparts failed" "$work/piuparts.log" 60
 grep -E "PASS|FAIL|Installation of .* ok|upgrade" "$work/piuparts.log" | tail -n 12
 
