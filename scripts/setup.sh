@@ -55,7 +55,9 @@ for package in "${lean[@]}"; do installed "$package" || missing_lean+=("$package
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 echo "Installing: ${missing[*]} ${missing_lean[*]}"
-"${sudo[@]}" apt-get update -q
-install=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q)
+# A mirror that drops a download now and then is retried, not fatal.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o Acquire::Retries=3)
+"${apt[@]}" update -q
+install=("${apt[@]}" install -y -q)
 ((${#missing[@]} == 0)) || "${install[@]}" "${missing[@]}"
 ((${#missing_lean[@]} == 0)) || "${install[@]}" --no-install-recommends "${missing_lean[@]}"

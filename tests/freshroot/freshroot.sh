@@ -56,7 +56,8 @@ shown_or_ended() {
     view_of "$main_title" || ! kill -0 "$inside_pid" 2>/dev/null
 }
 until_ok "$freshroot_limit" shown_or_ended || fail "no main window within $freshroot_limit s"
-kill -0 "$inside_pid" 2>/dev/null || fail "it ended before its main window appeared"
+kill -0 "$inside_pid" 2>/dev/null ||
+    fail "it ended before its main window appeared: $(tail -n 40 "$work/inside.log")"
 echo "Main window shown after $((SECONDS - started)) s"
 xdotool key Escape
 vexlor_pid=$inside_pid
