@@ -58,6 +58,10 @@ freshroot_new() {
 # Inside a private mount namespace, so every mount dies with it.
 freshroot_inside() {
     local root=$1 display=$2 script=$3
+    # The root a mount of its own, as on a real machine, so that a program
+    # inside may make mount namespaces too (unshare changes the propagation
+    # of /, which must be a mount point for that).
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
     mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"

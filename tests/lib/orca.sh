@@ -38,7 +38,11 @@ def _line_by_line(file, mode="r", *args, **kwargs):
 builtins.open = _line_by_line
 EOF
     : >"$work/speech.txt"
+    # Orca's launcher refuses to start while pgrep finds another Orca of the
+    # same user anywhere on the machine. In a process namespace of its own,
+    # with its own /proc, it sees only itself; it dies with the namespace.
     PYTHONPATH=$work/orca-python VEXLOR_ORCA_LOG=$work/speech.txt background orca \
+        unshare --pid --fork --kill-child --mount-proc \
         /usr/bin/python3 "$(command -v orca)" --debug-file="$work/speech.txt"
     until_ok 30 grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$work/speech.txt" \
         || fail "Orca did not start"
