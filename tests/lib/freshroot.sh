@@ -11,7 +11,8 @@
 #   in_root DIR SCRIPT        runs SCRIPT with bash as root inside DIR, in a
 #                             clean environment (LANG=C.UTF-8) with DISPLAY
 #                             passed on, where set; its mounts die with
-#                             it. Stopped after $freshroot_limit s, if set
+#                             it. Stopped after $freshroot_limit s, if set;
+#                             with $freshroot_devpts set, it has terminals
 #   freshroot_tidy            stops whatever still runs inside the roots
 #                             made; set as the journey's tidy step
 
@@ -57,14 +58,16 @@ freshroot_new() {
 
 # Inside a private mount namespace, so every mount dies with it.
 freshroot_inside() {
-    local root=$1 display=$2 script=$3
+    local root=$1 display=$2 script=$3 devpts=$4
     # The root a mount of its own, as on a real machine, so that a program
     # inside may make mount namespaces too (unshare changes the propagation
     # of /, which must be a mount point for that).
     mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-    mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
+    # Terminals for the tools that want one (dpkg-buildpackage, reprotest)
+    # only where asked: the newcomer's runs have always done without.
+    [[ -z $devpts ]] || mount -t devpts -o newinstance,ptmxmode=0666 devpts "$root/dev/pts"
     if [[ -n $display ]]; then
         mkdir -p "$root/tmp/.X11-unix"
         mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
@@ -81,7 +84,7 @@ freshroot_inside() {
 in_root() {
     ${freshroot_limit:+timeout "$freshroot_limit"} unshare --mount --propagation private \
         bash -c "$(declare -f freshroot_inside); freshroot_inside \"\$@\"" freshroot \
-        "$1" "${DISPLAY:-}" "$2"
+        "$1" "${DISPLAY:-}" "$2" "${freshroot_devpts:-}"
 }
 
 # Anything still mounted at or below a root. The mounts are made in a

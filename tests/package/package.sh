@@ -29,6 +29,7 @@ need piuparts dpkg-source dpkg-scanpackages
 journey_begin "package on $release" /var/tmp
 journey_tidy=freshroot_tidy
 freshroot_limit=1200
+freshroot_devpts=1
 out=$work/out
 mkdir -p "$out"
 started=$SECONDS
