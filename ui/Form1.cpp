@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "Accessible.h"
 #include "Artwork.h"
 #include "BusyCursor.h"
 #include "PictureBox.h"
@@ -68,8 +69,14 @@ void Form1::Command1_Click()
     // The focus first: a screen reader then hears the text arrive in the
     // box it is in. The end is the same: the text inserted over the kept
     // selection or at the caret, the caret after it, the focus there.
+    // A screen reader reads the box as the focus arrives in it; where the
+    // focus is there already, nothing the box does makes it speak.
+    const bool focusStays = txtDisplay->hasFocus();
     txtDisplay->setFocus(Qt::OtherFocusReason);
-    txtDisplay->insert(vexlor::TranslateText(txtMulti->text()));
+    const QString translation = vexlor::TranslateText(txtMulti->text());
+    txtDisplay->insert(translation);
+    if (focusStays)
+        announce(txtDisplay, translation);
 }
 
 void Form1::Command2_Click()

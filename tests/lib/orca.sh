@@ -18,6 +18,14 @@ orca_start() {
     export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     printf 'default_driver=null\n' >"$home/.libao"
+    # Orca's defaults, but with tooltips presented on hover, as a user who
+    # reads them with the mouse sets it (Preferences, Speech).
+    mkdir -p "$XDG_DATA_HOME/orca"
+    cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<'EOF'
+{"general": {"startingProfile": ["Default", "default"], "firstStart": false},
+ "profiles": {"default": {"profile": ["Default", "default"], "presentToolTips": true}},
+ "pronunciations": {}, "keybindings": {}}
+EOF
 
     # A private speech-dispatcher, in the foreground, so it ends with the test.
     cp -r /etc/speech-dispatcher/. "$work/speechd/"

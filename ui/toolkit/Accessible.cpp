@@ -6,8 +6,17 @@
 #include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
+#include "TextLine.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QtGlobal>
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#endif
 
 namespace Toolkit {
 
@@ -95,6 +104,143 @@ public:
     }
 };
 
+// A single-line box as Qt's own line edit presents it, but with its text
+// as one run of attributes: Qt's reports each run as empty, and Orca, which
+// reads a line run by run, then drops its last character.
+class TextLineAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
+{
+public:
+    explicit TextLineAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::EditableText)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return box()->displayText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t == QAccessible::Value && !box()->isReadOnly())
+            box()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !box()->isReadOnly();
+        state.readOnly = box()->isReadOnly();
+        state.selectableText = true;
+        return state;
+    }
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && box()->hasSelectedText()) {
+            *startOffset = box()->selectionStart();
+            *endOffset = box()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            box()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            box()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return box()->cursorPosition(); }
+    void setCursorPosition(int position) override { box()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        if (startOffset > endOffset)
+            return QString();
+        return box()->displayText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(box()->displayText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect rect = box()->characterRect(offset);
+        return QRect(box()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override
+    {
+        box()->setCursorPosition(endIndex);
+        box()->setCursorPosition(startIndex);
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        if (offset < 0 || offset > *endOffset)
+            *startOffset = *endOffset = -1;
+        return QString();
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        // -2 is "at the caret" in the AT-SPI bridge.
+        if (offset == -2)
+            offset = cursorPosition();
+        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int *startOffset, int *endOffset) const override
+    {
+        if (offset == -2)
+            offset = cursorPosition();
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int *startOffset, int *endOffset) const override
+    {
+        if (offset == -2)
+            offset = cursorPosition();
+        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    }
+
+    // QAccessibleEditableTextInterface
+    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        if (box()->isReadOnly() || startOffset < 0 || startOffset > endOffset
+            || endOffset > box()->text().size())
+            return;
+        box()->setSelection(startOffset, endOffset - startOffset);
+        box()->insert(text);
+    }
+
+private:
+    TextLine *box() const { return static_cast<TextLine *>(widget()); }
+};
+
 } // namespace
 
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
@@ -104,6 +250,8 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     // A rule and a group, where Qt would say "filler", which screen readers skip.
     if (qobject_cast<Line *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+    if (qobject_cast<TextLine *>(object))
+        return new TextLineAccessible(static_cast<QWidget *>(object));
     if (qobject_cast<Label *>(object))
         return new LabelAccessible(static_cast<QWidget *>(object));
     // An ordinary window where the design gives it a taskbar entry, which
@@ -113,6 +261,59 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     if (qobject_cast<Frame *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
+}
+
+// Qt leaves out the "shown" event of a tooltip window (a Windows screen
+// reader read tooltips twice), and Orca presents a tooltip only on that.
+void toolTipShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::ToolTip && window->isVisible()) {
+            QAccessibleEvent shown(window, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
+    }
+}
+
+namespace {
+
+// A hover shows the tooltip while the widget handles QEvent::ToolTip, so
+// the tooltip is looked for right after.
+class ToolTipWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && QAccessible::isActive())
+            QTimer::singleShot(0, this, &toolTipShown);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void presentToolTips()
+{
+    static ToolTipWatch *watch = nullptr;
+    if (!watch) {
+        watch = new ToolTipWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+}
+
+void announce(QObject *object, const QString &message)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(object, message);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Qt 6.4 has no way to ask for speech that no control's change causes.
+    Q_UNUSED(object)
+    Q_UNUSED(message)
+#endif
 }
 
 } // namespace Toolkit

@@ -2,7 +2,8 @@
 
 // How screen readers see the toolkit's own controls: pictures as images
 // with their names, and a picture that reacts to a double-click with that
-// reaction as its one action.
+// reaction as its one action; tooltips, and messages that have no control
+// of their own.
 
 class QAccessibleInterface;
 class QObject;
@@ -11,5 +12,15 @@ class QString;
 namespace Toolkit {
 
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object);
+
+// Tells screen readers that the tooltip on screen, if any, has just been
+// shown. Hover tooltips are told of by themselves once presentToolTips()
+// has been called.
+void toolTipShown();
+void presentToolTips();
+
+// Asks screen readers to speak message, on behalf of object, where the
+// toolkit can (Qt 6.8 and later).
+void announce(QObject *object, const QString &message);
 
 } // namespace Toolkit

@@ -101,7 +101,7 @@ Form::Form(const Design &design, QWidget *owner)
     : QDialog(owner)
 {
     // Once per process, before any control is made.
-    static const bool accessible = (QAccessible::installFactory(accessibleFactory), true);
+    static const bool accessible = (QAccessible::installFactory(accessibleFactory), presentToolTips(), true);
     Q_UNUSED(accessible)
 
     setObjectName(QLatin1StringView(design.name));
@@ -287,6 +287,7 @@ void Form::keyPressEvent(QKeyEvent *event)
         && !focused->toolTip().isEmpty()) {
         QToolTip::showText(focused->mapToGlobal(QPoint(0, focused->height())), focused->toolTip(),
                            focused);
+        toolTipShown();
         return;
     }
     QDialog::keyPressEvent(event);

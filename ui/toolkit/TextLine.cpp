@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <limits>
 
 namespace Toolkit {
@@ -30,6 +31,22 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
     connect(this, &QLineEdit::textChanged, this,
             [this] { steadyCaret_.follow(this, text().size()); });
     updateSelectionColours();
+}
+
+// Measured from the caret, the one place QLineEdit tells, so only the
+// text between the caret and the character is laid out.
+QRect TextLine::characterRect(int position) const
+{
+    const QString line = displayText();
+    position = std::clamp(position, 0, int(line.size()));
+    const QRect caret = cursorRect();
+    const int from = cursorPosition();
+    const QFontMetrics metrics = fontMetrics();
+    const int between = position >= from ? metrics.horizontalAdvance(line.mid(from, position - from))
+                                         : -metrics.horizontalAdvance(line.mid(position, from - position));
+    const int width = position < line.size() ? metrics.horizontalAdvance(line.mid(position, 1)) : 0;
+    const int x = caret.center().x() + (layoutDirection() == Qt::RightToLeft ? -between - width : between);
+    return QRect(x, caret.top(), width, caret.height());
 }
 
 // Colours are taken from the window's palette each time, so a theme

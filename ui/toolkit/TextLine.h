@@ -21,6 +21,10 @@ class TextLine : public QLineEdit
 public:
     explicit TextLine(bool keepSelection, QWidget *parent = nullptr);
 
+    // Where the character at position is drawn, in the box's coordinates,
+    // for screen readers that show or review it.
+    QRect characterRect(int position) const;
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
