@@ -53,12 +53,13 @@ after_step() {
     fi
 }
 
-# tab KEY PHRASE ROLE: a step of the tour.
-tab() {
+# press KEY PHRASE [ROLE]: a key, and what Orca then says.
+press() {
     local mark
     mark=$(said_mark)
     keys "$1"
     expect_said "$mark" "$2" "$1 to $2" "${3:-}"
+    echo "$1: $(speech_since "$mark" | grep -F -- "$2" | head -1)"
 }
 
 xserver_start --wm || fail "no X server"
@@ -68,10 +69,40 @@ mark=$(said_mark)
 launch_vexlor
 expect_said "$mark" "$main_title" "the main window opens, as a window" frame
 expect_said "$mark" "To Translate text" "the focus in the input"
-tab Tab "Translation text"
-tab Tab "Translate" button
-tab Tab "Close" button
-tab Tab "Hints/Tips" button
-tab Tab "To Translate text"
+press Tab "Translation text"
+press Tab "Translate" button
+press Tab "Close" button
+press Tab "Hints/Tips" button
+press Tab "To Translate text"
+
+# Translate however it is pressed: the translation is heard whole, its last
+# character included, in the box the focus arrives in. The output keeps
+# each translation, so each step hears one more.
+once='Hë||ø¿'
+type_text 'Hello?'
+press alt+t "$once"
+press shift+Tab "To Translate text"
+press Tab "Translation text"
+press Tab "Translate" button
+press space "$once$once"
+press shift+Tab "To Translate text"
+# The mouse rests on Translate: its tooltip is heard; a click translates.
+mark=$(said_mark)
+xdotool mousemove --window "$(xdotool search --name "^$main_title\$" | head -1)" 48 144
+expect_said "$mark" "Press this, dumbass" "a hover on Translate" "tool tip"
+echo "hover: $(speech_since "$mark" | grep -F "Press this" | head -1)"
+mark=$(said_mark)
+xdotool click 1
+expect_said "$mark" "$once$once$once" "a click on Translate"
+echo "click: $(speech_since "$mark" | grep -F "$once" | head -1)"
+xdotool mousemove 0 0
+# Shift+F1: the focused control's tooltip, for those who cannot hover.
+press shift+F1 "this is where you copy from, brainiac" "tool tip"
+# Both boxes empty again for the route.
+keys ctrl+a Delete shift+Tab ctrl+a BackSpace
+until_ok 10 sh -c '[ -z "$("$0" text Translation)" ] && [ -z "$("$0" text "To Translate")" ]' "$atspi" \
+    || fail "the boxes were not emptied"
+
 follow_route
+! grep -F QTextCursor "$work/vexlor.log" || fail "warnings under Orca"
 echo "PASS (orca)"
