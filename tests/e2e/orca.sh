@@ -44,6 +44,19 @@ after_step() {
         expect_said "$mark" "${said[$1]}" "$1" "${said_as[$1]:-}"
         echo "$1: $(speech_since "$mark" | grep -F -- "${said[$1]}" | head -1)"
     fi
+    if [[ $1 == egg ]]; then
+        # Flat review, line by line down from the focus (keypad 8, then 9):
+        # Unlock is on the screen, so it is in the review at once.
+        mark=$(said_mark)
+        keys KP_Up
+        for _ in 1 2 3 4 5 6 7 8; do
+            speech_since "$mark" | grep -q Unlock && break
+            keys KP_Prior
+            sleep 0.5
+        done
+        expect_said "$mark" Unlock "the flat review after the egg"
+        echo "flat review: $(speech_since "$mark" | grep -F Unlock | head -1)"
+    fi
     if [[ $1 == about ]]; then
         # About is read as it opens, each label a phrase of its own.
         expect_said "$mark" "By Orvick and Brastel. Version 1.0   Revision A. Although you can obtain help" \

@@ -62,7 +62,7 @@ said_mark() {
 
 # The phrases alone, without the echo of keys ("H ", "left shift ").
 speech_since() {
-    tail -n +"$(($1 + 1))" "$work/speech.txt" | perl -ne "print \"\$1\n\" if /SPEECH OUTPUT: '(.*?)'(?:[ {]|\$)/" \
+    tail -n +"$(($1 + 1))" "$work/speech.txt" | perl -ne "print \"\$1\n\" if /SPEECH OUTPUT: '(.*?)'(?:[ {[]|\$)/" \
         | grep -v " $"
 }
 

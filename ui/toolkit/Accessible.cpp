@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QtGlobal>
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -277,9 +278,22 @@ void toolTipShown()
 
 namespace {
 
+// A control shown while its window is on screen is introduced to screen readers
+// as new. They keep what they once asked of it, and Qt tells them only that
+// it is now "showing", not that it is "visible": Orca's flat review would
+// leave it out until the focus had been on it.
+void introduce(QWidget *control)
+{
+    QAccessibleEvent gone(control, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(gone.accessibleInterface()));
+    QAccessibleEvent born(control, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&born);
+}
+
 // A hover shows the tooltip while the widget handles QEvent::ToolTip, so
 // the tooltip is looked for right after.
-class ToolTipWatch : public QObject
+class ScreenReaderWatch : public QObject
 {
 public:
     using QObject::QObject;
@@ -287,19 +301,33 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ToolTip && QAccessible::isActive())
+        // The type first: the first call of isActive() starts the bridge to
+        // screen readers, whose own events come through here.
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ToolTip && type != QEvent::ShowToParent) || !QAccessible::isActive())
+            return false;
+        if (type == QEvent::ToolTip) {
             QTimer::singleShot(0, this, &toolTipShown);
-        return QObject::eventFilter(watched, event);
+        } else {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            auto *form = widget ? qobject_cast<Form *>(widget->parentWidget()) : nullptr;
+            // A control, not a message: a label's appearance is announced as
+            // such, and must come from the object the reader knows.
+            if (form && form->windowHandle() && form->windowHandle()->isExposed()
+                && widget->focusPolicy() != Qt::NoFocus)
+                introduce(widget);
+        }
+        return false;
     }
 };
 
 } // namespace
 
-void presentToolTips()
+void watchForScreenReaders()
 {
-    static ToolTipWatch *watch = nullptr;
+    static ScreenReaderWatch *watch = nullptr;
     if (!watch) {
-        watch = new ToolTipWatch(qApp);
+        watch = new ScreenReaderWatch(qApp);
         qApp->installEventFilter(watch);
     }
 }

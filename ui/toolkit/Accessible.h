@@ -14,10 +14,12 @@ namespace Toolkit {
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object);
 
 // Tells screen readers that the tooltip on screen, if any, has just been
-// shown. Hover tooltips are told of by themselves once presentToolTips()
-// has been called.
+// shown.
 void toolTipShown();
-void presentToolTips();
+
+// From then on, hover tooltips and controls shown while their window is
+// open reach screen readers as they appear.
+void watchForScreenReaders();
 
 // Asks screen readers to speak message, on behalf of object, where the
 // toolkit can (Qt 6.8 and later).

@@ -101,7 +101,7 @@ Form::Form(const Design &design, QWidget *owner)
     : QDialog(owner)
 {
     // Once per process, before any control is made.
-    static const bool accessible = (QAccessible::installFactory(accessibleFactory), presentToolTips(), true);
+    static const bool accessible = (QAccessible::installFactory(accessibleFactory), watchForScreenReaders(), true);
     Q_UNUSED(accessible)
 
     setObjectName(QLatin1StringView(design.name));
