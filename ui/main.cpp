@@ -1,3 +1,4 @@
+#include "Appearance.h"
 #include "Form1.h"
 #include "Watch.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vexlor"));
     QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vexlor.Vexlor"));
+    Toolkit::Appearance::follow();
     // Some platforms fail only when the first window is made.
     Toolkit::Show<Form1>(nullptr);
     watch.done();

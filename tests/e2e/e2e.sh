@@ -404,6 +404,43 @@ journey_text_size() {
     expect_window_areas "551 240" "227 188 556 355" "at 16 points"
 }
 
+# contrast RRGGBB RRGGBB: the WCAG contrast ratio of two colours.
+contrast() {
+    python3 -c '
+import sys
+def l(hex):
+    c = [int(hex[i:i + 2], 16) / 255 for i in (0, 2, 4)]
+    c = [x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4 for x in c]
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+a, b = sorted((l(sys.argv[1]), l(sys.argv[2])))
+print("%.1f" % ((b + 0.05) / (a + 0.05)))' "$1" "$2"
+}
+
+journey_high_contrast() {
+    # GTK's two high-contrast themes, as a GNOME user picks them for Qt
+    # programs through Qt's GTK platform theme: the window takes the
+    # theme's colours, and the edge of every box and button stands 3:1 or
+    # more against the window, as the X server shows it.
+    start_x
+    local theme window edge ratio control
+    for theme in HighContrastInverse:000000 HighContrast:FFFFFF; do
+        start_vexlor QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="${theme%:*}"
+        window=$(colours_in "$main" 330 70 40 40 | head -1 | cut -d' ' -f2)
+        expect_equal "$window" "${theme#*:}" "the window's colour with GTK_THEME=${theme%:*}"
+        # The row of pixels just above each box and button: the input, the
+        # output, Translate, Close, Hints/Tips (the design's twips / 15).
+        for control in "8 31 313 1" "8 87 313 1" "8 127 81 1" "104 127 81 1" "200 127 73 1"; do
+            edge=$(colours_in "$main" $control | head -1 | cut -d' ' -f2)
+            ratio=$(contrast "$edge" "$window")
+            awk -v r="$ratio" 'BEGIN {exit !(r >= 3)}' \
+                || fail "${theme%:*}: the edge above ($control) is $edge, $ratio:1 against the window"
+        done
+        echo "${theme%:*}: window $window, edges at 3:1 or more"
+        xdotool key Escape
+        expect_exit 0
+    done
+}
+
 journey_qt_test_on_x11() {
     # A Qt test suite that needs a real X server: $3, on Qt's xcb platform.
     xserver_start --wm || fail "no X server"

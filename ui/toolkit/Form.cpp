@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Accessible.h"
+#include "Appearance.h"
 #include "Frame.h"
 #include "Image.h"
 #include "Label.h"
@@ -265,6 +266,19 @@ void Form::followFocus()
 void Form::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
+    QPainter painter(this);
+    // The styles draw the edges of boxes and buttons in greys that a black
+    // or white window swallows; in a high-contrast scheme each gets one in
+    // the text colour, in the gap before the focus ring.
+    if (Appearance::isHighContrast(palette())) {
+        painter.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+        for (QWidget *control : std::as_const(tabOrder_)) {
+            if (control->isVisible()
+                && (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
+                    || qobject_cast<QAbstractScrollArea *>(control)))
+                painter.drawRect(QRect(control->mapTo(this, QPoint()), control->size()).adjusted(-1, -1, 0, 0));
+        }
+    }
     const QRect ring = focusRing();
     if (ring.isEmpty())
         return;
@@ -272,7 +286,6 @@ void Form::paintEvent(QPaintEvent *event)
     const QColor window = palette().color(QPalette::Active, QPalette::Window);
     const QColor colour = contrast(highlight, window) >= 3 ? highlight
                                                            : palette().color(QPalette::Active, QPalette::WindowText);
-    QPainter painter(this);
     painter.fillRect(ring.x(), ring.y(), ring.width(), ringWidth, colour);
     painter.fillRect(ring.x(), ring.bottom() - ringWidth + 1, ring.width(), ringWidth, colour);
     painter.fillRect(ring.x(), ring.y(), ringWidth, ring.height(), colour);

@@ -1,0 +1,196 @@
+#include "Appearance.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QObject>
+
+#include <cmath>
+
+namespace Toolkit::Appearance {
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString gnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
+const QString appearance = QStringLiteral("org.freedesktop.appearance");
+
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+           + 0.0722 * channel(colour.blueF());
+}
+
+QPalette made(const QColor &window, const QColor &text, const QColor &base, const QColor &button,
+              const QColor &highlight, const QColor &highlightedText, const QColor &disabled)
+{
+    QPalette palette(text, button, button.lighter(130), button.darker(160), button.darker(130), text,
+                     text.lightness() > 128 ? Qt::white : Qt::black, base, window);
+    palette.setColor(QPalette::AlternateBase, base);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabled);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, highlightedText);
+    palette.setColor(QPalette::Link, highlight);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
+
+// The portal's own answers, as they last came.
+struct PortalState
+{
+    bool gnomeHighContrast = false;
+    uint contrast = 0;
+    uint colorScheme = 0;
+};
+
+class Follower : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Follower(QObject *parent)
+        : QObject(parent)
+        , gtk_(fromGtkTheme(qEnvironmentVariable("GTK_THEME")))
+    {
+        apply();
+        // Off the start-up path: the portal may still be starting, and the
+        // window shows in the desktop's colours until it answers.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            return;
+        bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        read(gnomeA11y, QStringLiteral("high-contrast"));
+        read(appearance, QStringLiteral("contrast"));
+        read(appearance, QStringLiteral("color-scheme"));
+    }
+
+private Q_SLOTS:
+    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+    {
+        take(group, key, value.variant());
+    }
+
+private:
+    void read(const QString &group, const QString &key)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                           QStringLiteral("Read"));
+        call << group << key;
+        auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher *w) {
+            const QDBusPendingReply<QVariant> reply = *w;
+            w->deleteLater();
+            if (reply.isError())
+                return;
+            // Read wraps the value in one variant more than it declares.
+            QVariant value = reply.value();
+            while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+                value = value.value<QDBusVariant>().variant();
+            take(group, key, value);
+        });
+    }
+
+    void take(const QString &group, const QString &key, const QVariant &value)
+    {
+        if (group == gnomeA11y && key == QLatin1StringView("high-contrast"))
+            portal_.gnomeHighContrast = value.toBool();
+        else if (group == appearance && key == QLatin1StringView("contrast"))
+            portal_.contrast = value.toUInt();
+        else if (group == appearance && key == QLatin1StringView("color-scheme"))
+            portal_.colorScheme = value.toUInt();
+        else
+            return;
+        apply();
+    }
+
+    // The theme the user named for this program's session wins over the
+    // desktop's general choice.
+    void apply()
+    {
+        const Scheme scheme = gtk_ != Scheme::Desktop
+                                  ? gtk_
+                                  : fromPortal(portal_.gnomeHighContrast, portal_.contrast, portal_.colorScheme);
+        if (scheme == applied_)
+            return;
+        if (applied_ == Scheme::Desktop)
+            desktop_ = QApplication::palette();
+        applied_ = scheme;
+        QApplication::setPalette(palette(scheme).value_or(desktop_));
+    }
+
+    Scheme gtk_;
+    PortalState portal_;
+    Scheme applied_ = Scheme::Desktop;
+    QPalette desktop_;
+};
+
+} // namespace
+
+Scheme fromGtkTheme(const QString &theme)
+{
+    const QString name = theme.section(u':', 0, 0);
+    const QString variant = theme.section(u':', 1);
+    if (name == QLatin1StringView("HighContrastInverse"))
+        return Scheme::HighContrastInverse;
+    if (name == QLatin1StringView("HighContrast"))
+        return variant == QLatin1StringView("dark") ? Scheme::HighContrastInverse : Scheme::HighContrast;
+    return Scheme::Desktop;
+}
+
+Scheme fromPortal(bool gnomeHighContrast, uint contrast, uint colorScheme)
+{
+    const bool dark = colorScheme == 1;
+    if (gnomeHighContrast || contrast == 1)
+        return dark ? Scheme::HighContrastInverse : Scheme::HighContrast;
+    return dark ? Scheme::Dark : Scheme::Desktop;
+}
+
+std::optional<QPalette> palette(Scheme scheme)
+{
+    switch (scheme) {
+    case Scheme::Desktop:
+        return std::nullopt;
+    case Scheme::Dark:
+        // Adwaita's dark colours.
+        return made(QColor(0x30, 0x30, 0x30), QColor(0xEE, 0xEE, 0xEE), QColor(0x24, 0x24, 0x24),
+                    QColor(0x3A, 0x3A, 0x3A), QColor(0x35, 0x84, 0xE4), Qt::white, QColor(0x91, 0x91, 0x91));
+    case Scheme::HighContrast:
+        return made(Qt::white, Qt::black, Qt::white, Qt::white, Qt::black, Qt::white, QColor(0x5E, 0x5E, 0x5E));
+    case Scheme::HighContrastInverse:
+        return made(Qt::black, Qt::white, Qt::black, Qt::black, QColor(0x1A, 0xEB, 0xFF), Qt::black,
+                    QColor(0xA0, 0xA0, 0xA0));
+    }
+    return std::nullopt;
+}
+
+bool isHighContrast(const QPalette &palette)
+{
+    const double a = luminance(palette.color(QPalette::Active, QPalette::Window));
+    const double b = luminance(palette.color(QPalette::Active, QPalette::WindowText));
+    // Black on white is 21:1; the desktops' ordinary light and dark schemes
+    // stay below 19.
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 19;
+}
+
+void follow()
+{
+    static Follower *follower = nullptr;
+    if (!follower)
+        follower = new Follower(qApp);
+}
+
+} // namespace Toolkit::Appearance
+
+#include "Appearance.moc"
