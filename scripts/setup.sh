@@ -39,9 +39,11 @@ if [[ -n $desktops ]]; then
     # The desktops people run, for the journeys on each: GNOME Shell, KWin
     # (X11 and Wayland, with its usual Breeze title bars), Xfce's window
     # manager and panel, sway with a virtual keyboard; Xwayland for the
-    # Wayland ones. Without recommends: those are whole desktop sessions.
+    # Wayland ones; the desktop portal, through which GNOME's appearance
+    # settings reach programs. Without recommends: those are whole desktop
+    # sessions.
     lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze xwayland xfwm4 xfce4-panel
-           sway wtype)
+           sway wtype xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-gtk)
 fi
 
 installed() {

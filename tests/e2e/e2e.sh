@@ -88,13 +88,6 @@ journey_drag_runaway() {
     expect_exit 0
 }
 
-# colours_in WINDOW X Y W H: "COUNT RRGGBB" a colour, commonest first, of
-# that part of the window as the X server shows it.
-colours_in() {
-    import -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null \
-        | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn | awk '{print $1, substr($2, 2, 6)}'
-}
-
 journey_kept_selection_looks_unfocused() {
     # Select in the output, then in the input: the user must see which of
     # the two is focused, the one Ctrl+C copies from.
@@ -402,18 +395,6 @@ journey_text_size() {
     start_x
     start_vexlor QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
     expect_window_areas "551 240" "227 188 556 355" "at 16 points"
-}
-
-# contrast RRGGBB RRGGBB: the WCAG contrast ratio of two colours.
-contrast() {
-    python3 -c '
-import sys
-def l(hex):
-    c = [int(hex[i:i + 2], 16) / 255 for i in (0, 2, 4)]
-    c = [x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4 for x in c]
-    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
-a, b = sorted((l(sys.argv[1]), l(sys.argv[2])))
-print("%.1f" % ((b + 0.05) / (a + 0.05)))' "$1" "$2"
 }
 
 journey_high_contrast() {

@@ -8,6 +8,9 @@
 #   client_geometry ID    "X Y WIDTH HEIGHT" of its client area
 #   screen_size           "WIDTH HEIGHT"
 #   open_splash           by mouse: Alt+H, a double click on the icon, Unlock
+#   colours_in WINDOW X Y W H  "COUNT RRGGBB" a line, commonest first, of
+#                         that part of the window as the X server shows it
+#   contrast RRGGBB RRGGBB  their WCAG contrast ratio, as "4.5"
 
 main_title='Vexlor - ACSII Extended Charector Set Translator'
 
@@ -52,4 +55,20 @@ open_splash() {
     xdotool mousemove $((ax + 34)) $((ay + 34)) click --repeat 2 --delay 60 1
     xdotool mousemove $((ax + 152)) $((ay + 220)) click 1
     splash=$(find_window 'Vexlor')
+}
+
+colours_in() {
+    import -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null \
+        | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn | awk '{print $1, substr($2, 2, 6)}'
+}
+
+contrast() {
+    python3 -c '
+import sys
+def l(hex):
+    c = [int(hex[i:i + 2], 16) / 255 for i in (0, 2, 4)]
+    c = [x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4 for x in c]
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+a, b = sorted((l(sys.argv[1]), l(sys.argv[2])))
+print("%.1f" % ((b + 0.05) / (a + 0.05)))' "$1" "$2"
 }

@@ -18,6 +18,7 @@ const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString gnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
+const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 
 double luminance(const QColor &colour)
@@ -50,6 +51,7 @@ QPalette made(const QColor &window, const QColor &text, const QColor &base, cons
 struct PortalState
 {
     bool gnomeHighContrast = false;
+    QString gtkTheme;
     uint contrast = 0;
     uint colorScheme = 0;
 };
@@ -70,16 +72,20 @@ public:
         if (!bus.isConnected())
             return;
         bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+                    SLOT(settingChanged(QDBusMessage)));
         read(gnomeA11y, QStringLiteral("high-contrast"));
+        read(gnomeInterface, QStringLiteral("gtk-theme"));
         read(appearance, QStringLiteral("contrast"));
         read(appearance, QStringLiteral("color-scheme"));
     }
 
-private Q_SLOTS:
-    void settingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+public Q_SLOTS: // QtDBus calls only public slots
+    void settingChanged(const QDBusMessage &message)
     {
-        take(group, key, value.variant());
+        const QList<QVariant> arguments = message.arguments();
+        if (arguments.size() == 3)
+            take(arguments[0].toString(), arguments[1].toString(),
+                 arguments[2].value<QDBusVariant>().variant());
     }
 
 private:
@@ -106,6 +112,8 @@ private:
     {
         if (group == gnomeA11y && key == QLatin1StringView("high-contrast"))
             portal_.gnomeHighContrast = value.toBool();
+        else if (group == gnomeInterface && key == QLatin1StringView("gtk-theme"))
+            portal_.gtkTheme = value.toString();
         else if (group == appearance && key == QLatin1StringView("contrast"))
             portal_.contrast = value.toUInt();
         else if (group == appearance && key == QLatin1StringView("color-scheme"))
@@ -116,12 +124,19 @@ private:
     }
 
     // The theme the user named for this program's session wins over the
-    // desktop's general choice.
+    // desktop's choices.
     void apply()
     {
-        const Scheme scheme = gtk_ != Scheme::Desktop
-                                  ? gtk_
-                                  : fromPortal(portal_.gnomeHighContrast, portal_.contrast, portal_.colorScheme);
+        Scheme scheme = gtk_;
+        if (scheme == Scheme::Desktop) {
+            // GNOME's switch names the HighContrast theme too; with the dark
+            // style on, it is white on black, as GNOME's own programs show it.
+            const Scheme theme = fromGtkTheme(portal_.gtkTheme);
+            scheme = theme == Scheme::HighContrastInverse
+                         ? theme
+                         : fromPortal(portal_.gnomeHighContrast || theme == Scheme::HighContrast,
+                                      portal_.contrast, portal_.colorScheme);
+        }
         if (scheme == applied_)
             return;
         if (applied_ == Scheme::Desktop)

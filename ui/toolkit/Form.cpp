@@ -298,6 +298,9 @@ void Form::keyPressEvent(QKeyEvent *event)
     QWidget *focused = focusWidget();
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier && focused
         && !focused->toolTip().isEmpty()) {
+        // A tooltip still on screen would only change its text, which
+        // screen readers do not present; a new one is shown instead.
+        QToolTip::hideText();
         QToolTip::showText(focused->mapToGlobal(QPoint(0, focused->height())), focused->toolTip(),
                            focused);
         toolTipShown();
