@@ -111,8 +111,16 @@ echo "click: $(speech_since "$mark" | grep -F "$once" | head -1)"
 xdotool mousemove 0 0
 # Shift+F1: the focused control's tooltip, for those who cannot hover.
 press shift+F1 "this is where you copy from, brainiac" "tool tip"
-# Both boxes empty again for the route.
-keys ctrl+a Delete shift+Tab ctrl+a BackSpace
+# Both boxes empty again for the route. Backspace over the input's
+# selection is heard as a deletion, not as the blanks Qt would tell.
+keys ctrl+a Delete shift+Tab
+press ctrl+a "selected"
+mark=$(said_mark)
+keys BackSpace
+expect_said "$mark" "Selection deleted" "Backspace over the selected input"
+! tail -n +"$((mark + 1))" "$work/speech.txt" | grep -qE "SPEECH OUTPUT: ' +'" ||
+    fail "Orca read blanks for the deleted text"
+echo "BackSpace: $(speech_since "$mark" | head -1)"
 until_ok 10 sh -c '[ -z "$("$0" text Translation)" ] && [ -z "$("$0" text "To Translate")" ]' "$atspi" \
     || fail "the boxes were not emptied"
 

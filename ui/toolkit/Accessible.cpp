@@ -6,6 +6,7 @@
 #include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
+#include "TextBox.h"
 #include "TextLine.h"
 
 #include <QAccessibleWidget>
@@ -323,12 +324,52 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Every change Qt tells screen readers of passes here first.
+void tell(QAccessibleEvent *event);
+
+void passOn(QAccessibleEvent *event)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&tell);
+}
+
+// Text removed from a multi-line box is told as the text it was, where Qt
+// tells it as spaces: Orca read thirteen blanks for a deleted "Hello, World?".
+void tell(QAccessibleEvent *event)
+{
+    auto *box = qobject_cast<TextBox *>(event->object());
+    if (box && event->type() == QAccessible::TextRemoved) {
+        auto *removal = static_cast<QAccessibleTextRemoveEvent *>(event);
+        const QString removed = box->removedText(removal->changePosition(), int(removal->textRemoved().size()));
+        if (!removed.isEmpty()) {
+            QAccessibleTextRemoveEvent told(box, removal->changePosition(), removed);
+            passOn(&told);
+            return;
+        }
+    } else if (box && event->type() == QAccessible::TextUpdated) {
+        auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
+        const QString removed = box->removedText(update->changePosition(), int(update->textRemoved().size()));
+        if (!removed.isEmpty()) {
+            QAccessibleTextUpdateEvent told(box, update->changePosition(), removed, update->textInserted());
+            passOn(&told);
+            return;
+        }
+    }
+    passOn(event);
+}
+
+} // namespace
+
 void watchForScreenReaders()
 {
     static ScreenReaderWatch *watch = nullptr;
     if (!watch) {
         watch = new ScreenReaderWatch(qApp);
         qApp->installEventFilter(watch);
+        QAccessible::installUpdateHandler(&tell);
     }
 }
 

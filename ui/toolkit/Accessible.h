@@ -18,7 +18,8 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
 void toolTipShown();
 
 // From then on, hover tooltips and controls shown while their window is
-// open reach screen readers as they appear.
+// open reach screen readers as they appear, and text removed from a
+// multi-line box as the text it was.
 void watchForScreenReaders();
 
 // Asks screen readers to speak message, on behalf of object, where the

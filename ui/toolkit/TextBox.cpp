@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -41,8 +42,20 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    connect(document(), &QTextDocument::contentsChanged, this,
-            [this] { steadyCaret_.follow(this, length()); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        steadyCaret_.follow(this, length());
+        // After Qt has told screen readers of the change.
+        heard_ = QAccessible::isActive() ? toPlainText() : QString();
+    });
+    if (QAccessible::isActive())
+        heard_ = toPlainText();
+}
+
+QString TextBox::removedText(int position, int length) const
+{
+    if (position < 0 || length < 0 || position + length > heard_.size())
+        return {};
+    return heard_.mid(position, length);
 }
 
 void TextBox::focusInEvent(QFocusEvent *event)

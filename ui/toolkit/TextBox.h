@@ -20,6 +20,11 @@ public:
     // Replaces the selection, as a paste does.
     void insert(const QString &text);
 
+    // The text a change just removed from position, as a screen reader
+    // knew it; empty where no screen reader was listening. Qt tells them
+    // of removed text only as so many spaces.
+    QString removedText(int position, int length) const;
+
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -36,6 +41,9 @@ private:
     int length() const { return document()->characterCount() - 1; }
 
     SteadyCaret steadyCaret_;
+    // The text before the change under way, kept while a screen reader
+    // listens; the document's positions are its indexes.
+    QString heard_;
 };
 
 } // namespace Toolkit
