@@ -122,6 +122,11 @@ after_step() {
         bring "$main_title"
         keys alt+h
         until_ok 5 shown "$about" || fail "Hints/Tips left About minimised"
+        until_ok 5 is_focused 'About Vexlor' || fail "Hints/Tips brought About back without the keyboard"
+        # Open behind the main window, About comes forward with the keyboard.
+        bring "$main_title"
+        keys alt+h
+        until_ok 5 is_focused 'About Vexlor' || fail "Hints/Tips left the open About behind the main window"
         ;;
     splash)
         check_window splash no

@@ -13,6 +13,8 @@
 #include "TextLine.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPainter>
@@ -401,6 +403,16 @@ void Form::mouseReleaseEvent(QMouseEvent *event)
 {
     if (releaseOnSurface(this, event, pressed_))
         Form_Click();
+}
+
+void activate(QWidget *window)
+{
+    // Not QWidget::activateWindow: Qt counts an owned window active while
+    // its owner is, and asks for nothing then, so About stayed behind the
+    // main window on Wayland and on mutter.
+    QWindow *handle = window->windowHandle();
+    if (handle && QGuiApplication::focusWindow() != handle)
+        handle->requestActivate();
 }
 
 void Unload(Form *form)

@@ -85,6 +85,10 @@ private:
     double scale_ = 1;
 };
 
+// Asks the window system to give the window the keyboard, with the user's
+// last key or click as the reason, which Wayland and mutter require.
+void activate(QWidget *window);
+
 // The window of kind F while it is loaded, else nullptr. An unloaded window
 // may outlive its close by one event-loop turn; it no longer counts.
 template <class F>
@@ -116,7 +120,7 @@ F *Show(QWidget *owner)
             form->showNormal();
         form->raise();
     }
-    form->activateWindow();
+    activate(form);
     return form;
 }
 
