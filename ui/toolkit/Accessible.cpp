@@ -11,6 +11,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
@@ -267,7 +268,15 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 
 // Qt leaves out the "shown" event of a tooltip window (a Windows screen
 // reader read tooltips twice), and Orca presents a tooltip only on that.
-void toolTipShown()
+namespace {
+
+// When a window or control last appeared or went, as screen readers were
+// told: Orca 48 drops a second such event from one program within 0.1 s,
+// as when a tooltip replaces one that has just gone.
+QElapsedTimer lastShowing;
+constexpr int showingGap = 150; // ms
+
+void tellToolTipShown()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->windowType() == Qt::ToolTip && window->isVisible()) {
@@ -275,6 +284,17 @@ void toolTipShown()
             QAccessible::updateAccessibility(&shown);
         }
     }
+}
+
+} // namespace
+
+void toolTipShown()
+{
+    const qint64 since = lastShowing.isValid() ? lastShowing.elapsed() : showingGap;
+    if (since >= showingGap)
+        tellToolTipShown();
+    else
+        QTimer::singleShot(showingGap - since, qApp, &tellToolTipShown);
 }
 
 namespace {
@@ -340,6 +360,8 @@ void passOn(QAccessibleEvent *event)
 // tells it as spaces: Orca read thirteen blanks for a deleted "Hello, World?".
 void tell(QAccessibleEvent *event)
 {
+    if (event->type() == QAccessible::ObjectShow || event->type() == QAccessible::ObjectHide)
+        lastShowing.start();
     auto *box = qobject_cast<TextBox *>(event->object());
     if (box && event->type() == QAccessible::TextRemoved) {
         auto *removal = static_cast<QAccessibleTextRemoveEvent *>(event);
