@@ -52,6 +52,29 @@ shot "$about" about-dark.png
 kill "$vexlor_pid"
 wait "$vexlor_pid" 2>/dev/null || true
 
+# The desktop's text size at 20 points, set in qt6ct as a user does.
+mkdir -p "$work/config/qt6ct"
+printf '[Fonts]\ngeneral="Liberation Sans,20,-1,5,50,0,0,0,0,0"\n' >"$work/config/qt6ct/qt6ct.conf"
+start_vexlor QT_QPA_PLATFORMTHEME=qt6ct XDG_CONFIG_HOME="$work/config"
+shot "$main" main-20pt.png
+xdotool key alt+h
+shot "$(find_window 'About Vexlor')" about-20pt.png
+kill "$vexlor_pid"
+wait "$vexlor_pid" 2>/dev/null || true
+
+# GTK's two high-contrast themes, the focus on Translate.
+for theme in HighContrast:high-contrast HighContrastInverse:high-contrast-inverse; do
+    start_vexlor QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="${theme%:*}"
+    xdotool type --delay 20 'Hello, World?'
+    xdotool key Return shift+Tab Tab Tab
+    shot "$main" "main-${theme#*:}.png"
+    open_splash
+    xdotool windowactivate --sync "$about"
+    shot "$about" "about-${theme#*:}.png"
+    kill "$vexlor_pid"
+    wait "$vexlor_pid" 2>/dev/null || true
+done
+
 # The splash panel as a native Wayland client under weston.
 weston_start
 a11y_bus_start

@@ -21,15 +21,6 @@ const QString gnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
 const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
 
-double luminance(const QColor &colour)
-{
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-           + 0.0722 * channel(colour.blueF());
-}
-
 QPalette made(const QColor &window, const QColor &text, const QColor &base, const QColor &button,
               const QColor &highlight, const QColor &highlightedText, const QColor &disabled)
 {
@@ -190,13 +181,26 @@ std::optional<QPalette> palette(Scheme scheme)
     return std::nullopt;
 }
 
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double c) {
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+               + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 bool isHighContrast(const QPalette &palette)
 {
-    const double a = luminance(palette.color(QPalette::Active, QPalette::Window));
-    const double b = luminance(palette.color(QPalette::Active, QPalette::WindowText));
     // Black on white is 21:1; the desktops' ordinary light and dark schemes
     // stay below 19.
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 19;
+    return contrast(palette.color(QPalette::Active, QPalette::Window),
+                    palette.color(QPalette::Active, QPalette::WindowText))
+           >= 19;
 }
 
 void follow()

@@ -25,6 +25,9 @@ Scheme fromPortal(bool gnomeHighContrast, uint contrast, uint colorScheme);
 // The colours of a scheme; none for Desktop, which keeps Qt's own.
 std::optional<QPalette> palette(Scheme scheme);
 
+// WCAG's contrast ratio of two colours, 1 to 21.
+double contrast(const QColor &a, const QColor &b);
+
 // A scheme that pairs black and white, near enough, whoever chose it: its
 // controls need edges of their own, as the style draws them in greys.
 bool isHighContrast(const QPalette &palette);

@@ -70,20 +70,6 @@ QPixmap enlarged(const QPixmap &picture, QSize room)
     return larger;
 }
 
-// WCAG's contrast ratio of two colours.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &colour) {
-        const auto channel = [](double c) {
-            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
-               + 0.0722 * channel(colour.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The focus ring: a line this wide, this far outside the control, in the
 // scheme's highlight where that stands out 3:1 from the window, else in its
 // text colour. Styles mark the focus faintly or not at all (Fusion's
@@ -286,7 +272,7 @@ void Form::paintEvent(QPaintEvent *event)
         return;
     const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor window = palette().color(QPalette::Active, QPalette::Window);
-    const QColor colour = contrast(highlight, window) >= 3 ? highlight
+    const QColor colour = Appearance::contrast(highlight, window) >= 3 ? highlight
                                                            : palette().color(QPalette::Active, QPalette::WindowText);
     painter.fillRect(ring.x(), ring.y(), ring.width(), ringWidth, colour);
     painter.fillRect(ring.x(), ring.bottom() - ringWidth + 1, ring.width(), ringWidth, colour);
