@@ -108,16 +108,23 @@ mark=$(said_mark)
 xdotool click 1
 expect_said "$mark" "$once$once$once" "a click on Translate"
 echo "click: $(speech_since "$mark" | grep -F "$once" | head -1)"
+# The output's tooltip is heard as the focus arrives, as its description.
+expect_said "$mark" "this is where you copy from, brainiac" "the output's tooltip on focus"
 xdotool mousemove 0 0
 # Shift+F1: the focused control's tooltip, for those who cannot hover.
-press shift+F1 "this is where you copy from, brainiac" "tool tip"
+# Orca 43 reads its text again; Orca 48 says only "tool tip", as it leaves
+# out a name the focused control has just been read with.
+press shift+F1 "tool tip"
 # Both boxes empty again for the route. Backspace over the input's
-# selection is heard as a deletion, not as the blanks Qt would tell.
+# selection reaches Orca as the text it deletes, not as the blanks Qt would
+# tell; Orca 43 then says "Selection deleted", Orca 48 nothing more.
 keys ctrl+a Delete shift+Tab
 press ctrl+a "selected"
 mark=$(said_mark)
 keys BackSpace
-expect_said "$mark" "Selection deleted" "Backspace over the selected input"
+until_ok 10 sh -c "tail -n +$((mark + 1)) '$work/speech.txt' | grep -F 'text-changed:delete' | grep -qF 'Hello?'" ||
+    fail "Backspace over the selected input: Orca was not told \"Hello?\" was deleted"
+sleep 1 # what Orca says of it
 ! tail -n +"$((mark + 1))" "$work/speech.txt" | grep -qE "SPEECH OUTPUT: ' +'" ||
     fail "Orca read blanks for the deleted text"
 echo "BackSpace: $(speech_since "$mark" | head -1)"

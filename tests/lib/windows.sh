@@ -29,12 +29,15 @@ screen_size() {
 }
 
 x11_views() {
-    local active id focused
+    local active input id focused
     active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    # The manager names the active window before the X server moves the
+    # keyboard there; keys typed in between go elsewhere. Both must agree.
+    input=$(xdotool getwindowfocus 2>/dev/null) || input=
     for id in $(managed_ids); do
         [[ "$(xprop -id "$id" WM_CLASS 2>/dev/null)" == *'"vexlor"'* ]] || continue
         focused='?'
-        [[ -n $active ]] && { ((active == id)) && focused=yes || focused=no; }
+        [[ -n $active ]] && { ((active == id)) && [[ $input == "$id" ]] && focused=yes || focused=no; }
         read -r x y w h <<<"$(client_geometry "$id")"
         echo "$(xdotool getwindowname "$id")|$x|$y|$w|$h|$focused|$id"
     done
