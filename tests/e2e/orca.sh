@@ -94,6 +94,17 @@ press Tab "To Translate text"
 once='Hë||ø¿'
 type_text 'Hello?'
 press alt+t "$once"
+# Again, with the focus already in the output: nothing moves, so Qt 6.8 and
+# later ask Orca to announce the translation; Qt 6.4 has no way to.
+qt=$(/usr/lib/qt6/bin/qtpaths --qt-version)
+if dpkg --compare-versions "$qt" ge 6.8; then
+    press alt+t "$once"
+else
+    mark=$(said_mark)
+    keys alt+t
+    sleep 1
+    echo "alt+t in the output, Qt $qt: $(speech_since "$mark" | head -1)"
+fi
 press shift+Tab "To Translate text"
 press Tab "Translation text"
 press Tab "Translate" button
