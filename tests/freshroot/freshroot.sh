@@ -3,8 +3,8 @@
 # nothing installed beforehand, shown on this test's own X server.
 #   freshroot.sh SOURCE_DIR RELEASE run    the README's first command
 #   freshroot.sh SOURCE_DIR RELEASE test   the README's test command: its
-#                                          unit tests, journeys and
-#                                          benchmark smoke runs
+#                                          unit tests, journeys, desktop
+#                                          rounds and benchmark smoke runs
 # RELEASE is a Debian code name (bookworm, trixie). Needs root and
 # debootstrap; exits 77 (skipped) without them.
 set -euo pipefail
@@ -28,9 +28,13 @@ source_copy "$source_dir" "$root/root/vexlor"
 case $mode in
 run) script='cd /root/vexlor && bash scripts/run.sh' ;;
 # The test command's first pass without the fresh-root and package checks,
-# which would nest roots: the builds and tests a user runs.
-test) script='cd /root/vexlor && bash scripts/setup.sh --tests && cmake --preset default &&
-              cmake --build --preset default && ctest --preset default -LE "freshroot|package|desktop"' ;;
+# which would nest roots: the builds and tests a user runs, and the rounds
+# on the release's own desktops (KWin, Xfce, sway, openbox). GNOME Shell 48
+# starts its X11 side through systemd user units, which a root has not; it
+# then runs no Xwayland at all.
+test) script='cd /root/vexlor && bash scripts/setup.sh --tests --desktops && cmake --preset default &&
+              cmake --build --preset default &&
+              ctest --preset default -LE "freshroot|package" -E "^desktop_gnome$"' ;;
 esac
 xserver_start --wm || fail "no X server"
 freshroot_limit=1500
