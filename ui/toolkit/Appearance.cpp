@@ -85,6 +85,9 @@ private:
         QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                            QStringLiteral("Read"));
         call << group << key;
+        // A desktop that uses the portal runs it from the login on; one
+        // without it does not get one started for this.
+        call.setAutoStartService(false);
         auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 5000), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, group, key](QDBusPendingCallWatcher *w) {
             const QDBusPendingReply<QVariant> reply = *w;
@@ -128,10 +131,14 @@ private:
                          : fromPortal(portal_.gnomeHighContrast || theme == Scheme::HighContrast,
                                       portal_.contrast, portal_.colorScheme);
         }
-        if (scheme == applied_)
-            return;
         if (applied_ == Scheme::Desktop)
             desktop_ = QApplication::palette();
+        // Where Qt already has the desktop's own dark colours (KDE's, or a
+        // dark GTK theme), those stay.
+        if (scheme == Scheme::Dark && desktop_.color(QPalette::Window).lightness() < 128)
+            scheme = Scheme::Desktop;
+        if (scheme == applied_)
+            return;
         applied_ = scheme;
         QApplication::setPalette(palette(scheme).value_or(desktop_));
     }

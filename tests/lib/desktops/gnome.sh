@@ -37,6 +37,10 @@ on_bus() {
         --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
 }
 
+window_readable() {
+    view_of "$main_title" >/dev/null && [[ -n $(window_colour) ]]
+}
+
 window_is() {
     [[ $(window_colour) == "$1" ]]
 }
@@ -63,7 +67,7 @@ appearance_followed() {
         --method org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme \
         >/dev/null || fail "the desktop portal does not answer"
     launch_vexlor
-    until_ok 10 view_of "$main_title" || fail "no main window"
+    until_ok 10 window_readable || fail "no main window to read"
     local light
     light=$(window_colour)
     # Each setting, then the window's colour, a literal of the schemes:
