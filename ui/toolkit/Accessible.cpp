@@ -266,8 +266,6 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     return nullptr;
 }
 
-// Qt leaves out the "shown" event of a tooltip window (a Windows screen
-// reader read tooltips twice), and Orca presents a tooltip only on that.
 namespace {
 
 // When a window or control last appeared or went, as screen readers were
@@ -288,6 +286,8 @@ void tellToolTipShown()
 
 } // namespace
 
+// Qt leaves out the "shown" event of a tooltip window (a Windows screen
+// reader read tooltips twice), and Orca presents a tooltip only on that.
 void toolTipShown()
 {
     const qint64 since = lastShowing.isValid() ? lastShowing.elapsed() : showingGap;
@@ -312,8 +312,8 @@ void introduce(QWidget *control)
     QAccessible::updateAccessibility(&born);
 }
 
-// A hover shows the tooltip while the widget handles QEvent::ToolTip, so
-// the tooltip is looked for right after.
+// Hover tooltips and controls shown at run time. A hover shows the tooltip
+// while the widget handles QEvent::ToolTip, so it is looked for right after.
 class ScreenReaderWatch : public QObject
 {
 public:
@@ -342,10 +342,6 @@ protected:
     }
 };
 
-} // namespace
-
-namespace {
-
 // Every change Qt tells screen readers of passes here first.
 void tell(QAccessibleEvent *event);
 
@@ -356,8 +352,9 @@ void passOn(QAccessibleEvent *event)
     QAccessible::installUpdateHandler(&tell);
 }
 
-// Text removed from a multi-line box is told as the text it was, where Qt
-// tells it as spaces: Orca read thirteen blanks for a deleted "Hello, World?".
+// Notes when something came or went, and tells text removed from a
+// multi-line box as the text it was, where Qt tells it as spaces: Orca read
+// thirteen blanks for a deleted "Hello, World?".
 void tell(QAccessibleEvent *event)
 {
     if (event->type() == QAccessible::ObjectShow || event->type() == QAccessible::ObjectHide)
