@@ -66,11 +66,10 @@ void Form1::Command1_Click()
     // Inserting into a long output lays all of it out again, however short the input.
     const BusyCursor busy(txtMulti->document()->characterCount() + txtDisplay->text().size(),
                           txtDisplay);
-    // The focus first: a screen reader then hears the text arrive in the
-    // box it is in. The end is the same: the text inserted over the kept
-    // selection or at the caret, the caret after it, the focus there.
-    // A screen reader reads the box as the focus arrives in it; where the
-    // focus is there already, nothing the box does makes it speak.
+    // The focus first, then the text over the kept selection or at the
+    // caret: a screen reader reads the box, translation included, as the
+    // focus arrives. Where the focus is there already, nothing moves, so
+    // the translation is announced.
     const bool focusStays = txtDisplay->hasFocus();
     txtDisplay->setFocus(Qt::OtherFocusReason);
     const QString translation = vexlor::TranslateText(txtMulti->text());

@@ -76,12 +76,20 @@ check_window() { # check_window main|about|splash TASKBAR(yes|no)
 screenshot() { # screenshot WINDOW NAME: the frame around it, as the desktop drew it
     [[ -n ${VEXLOR_SCREENSHOTS:-} ]] || return 0
     local frame=$1 parent
+    # Drawn: a window not yet painted shows one flat colour.
+    until_ok 5 painted "$1" || fail "\"$2\" was never drawn"
     # Up to the window manager's frame: the child of the root.
     while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id/ {print $4}') &&
         [[ $parent != "$(xwininfo -root | awk '/Window id/ {print $4}')" ]]; do
         frame=$parent
     done
     import -window "$frame" "$VEXLOR_SCREENSHOTS/$journey_label-$2.png"
+}
+
+painted() {
+    local w h
+    read -r _ _ w h <<<"$(client_geometry "$1")"
+    (($(colours_in "$1" 0 0 "$w" "$h" | wc -l) > 1))
 }
 
 expect_centred() {

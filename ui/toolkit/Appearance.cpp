@@ -96,7 +96,7 @@ private:
                 return;
             // Read wraps the value in one variant more than it declares.
             QVariant value = reply.value();
-            while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+            while (value.userType() == qMetaTypeId<QDBusVariant>())
                 value = value.value<QDBusVariant>().variant();
             take(group, key, value);
         });

@@ -13,15 +13,15 @@
 #include "TextLine.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
-#include <QWindow>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
