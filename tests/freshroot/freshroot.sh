@@ -29,13 +29,9 @@ case $mode in
 run) script='cd /root/vexlor && bash scripts/run.sh' ;;
 # The test command's first pass without the fresh-root and package checks,
 # which would nest roots: the builds and tests a user runs, and the rounds
-# on the release's own desktops (KWin, Xfce, sway, openbox). GNOME Shell 48
-# is left out: in a root it finds no cgroup tree to name its systemd unit
-# by and gives up its X11 side; with /sys mounted it runs, but About does
-# not yet get the keyboard there.
+# on the release's own desktops (GNOME Shell, KWin, Xfce, sway, openbox).
 test) script='cd /root/vexlor && bash scripts/setup.sh --tests --desktops && cmake --preset default &&
-              cmake --build --preset default &&
-              ctest --preset default -LE "freshroot|package" -E "^desktop_gnome$"' ;;
+              cmake --build --preset default && ctest --preset default -LE "freshroot|package"' ;;
 esac
 xserver_start --wm || fail "no X server"
 freshroot_limit=1500

@@ -64,6 +64,9 @@ freshroot_inside() {
     # of /, which must be a mount point for that).
     mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
+    # Read-only, as a container has it: GNOME Shell names its own systemd
+    # unit from the cgroup tree and gives up its X11 side without one.
+    mount -t sysfs -o ro sysfs "$root/sys"
     mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
     # Terminals for the tools that want one (dpkg-buildpackage, reprotest)
     # only where asked: the newcomer's runs have always done without.

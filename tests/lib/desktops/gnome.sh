@@ -4,7 +4,7 @@
 desktop_minimise=no
 
 desktop_start() {
-    need gnome-shell Xwayland
+    need gnome-shell Xwayland gdbus
     export XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR=$work/runtime
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     # Settings in a file of the journey's own, not in a dconf daemon.
@@ -20,6 +20,23 @@ desktop_start() {
     export DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/gnome-shell.log")
     export XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -1)
     until_ok 20 window_manager_ready || fail "mutter manages no X11 windows"
+    # The shell opens on its overview, as after a login, once its start-up
+    # is complete. The overview holds the input: no window is given the
+    # keyboard, a new one not even on map, until it closes, as it does once
+    # the user picks a program.
+    until_ok 30 grep -q 'GNOME Shell started at' "$work/gnome-shell.log" || fail "gnome-shell never finished starting"
+    until_ok 20 overview_closed || fail "the shell's overview did not close"
+}
+
+shell_property() { # shell_property Get|Set NAME [VALUE]
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method "org.freedesktop.DBus.Properties.$1" org.gnome.Shell "${@:2}"
+}
+
+# Asked again until it holds: the shell may still be opening it.
+overview_closed() {
+    shell_property Set OverviewActive '<false>' >/dev/null 2>&1 &&
+        [[ $(shell_property Get OverviewActive) == '(<false>,)' ]]
 }
 
 desktop_after() {
