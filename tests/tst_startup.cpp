@@ -99,6 +99,90 @@ QByteArray xReply(char status, const QByteArray &reason = {})
     return reply + padded;
 }
 
+// Wayland's wire, in this machine's order: an event is its object, size
+// and opcode, then 32-bit words and strings.
+QByteArray wlWord(quint32 value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), 4);
+}
+
+QByteArray wlText(const QByteArray &text)
+{
+    QByteArray bytes = wlWord(quint32(text.size() + 1)) + text;
+    bytes.append(4 - text.size() % 4, '\0');
+    return bytes;
+}
+
+QByteArray wlEvent(quint32 object, quint16 opcode, const QByteArray &arguments)
+{
+    return wlWord(object) + wlWord(quint32(8 + arguments.size()) << 16 | opcode) + arguments;
+}
+
+QByteArray readBytes(int fd, qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    return bytes.left(got);
+}
+
+// A compositor with an output of each scale: the registry's globals, then
+// for each output bound (as wl_output at version 2, or it is an error) its
+// mode, scale and done, then the second sync's done.
+void serveOutputs(int client, const QList<int> &scales)
+{
+    readBytes(client, 24); // get_registry and sync
+    QByteArray events = wlEvent(2, 0, wlWord(1) + wlText("wl_compositor") + wlWord(5));
+    for (qsizetype i = 0; i < scales.size(); ++i)
+        events += wlEvent(2, 0, wlWord(quint32(10 + i)) + wlText("wl_output") + wlWord(4));
+    writeBytes(client, events + wlEvent(3, 0, wlWord(0)));
+    if (scales.isEmpty())
+        return;
+    const QByteArray binds = readBytes(client, 36 * scales.size() + 12);
+    events.clear();
+    for (qsizetype i = 0; i < scales.size(); ++i) {
+        const QByteArray bind = binds.mid(36 * i, 36);
+        const quint32 id = quint32(4 + i);
+        if (bind.mid(8, 28) != wlWord(quint32(10 + i)) + wlText("wl_output") + wlWord(2) + wlWord(id)) {
+            writeBytes(client, wlEvent(1, 0, wlWord(id) + wlWord(0) + wlText("bad bind")));
+            return;
+        }
+        events += wlEvent(id, 1, wlWord(3) + wlWord(2560) + wlWord(1440) + wlWord(60000));
+        events += wlEvent(id, 3, wlWord(quint32(scales[i])));
+        events += wlEvent(id, 2, {});
+    }
+    writeBytes(client, events + wlEvent(quint32(4 + scales.size()), 0, wlWord(0)));
+}
+
+// An X server that accepts us and keeps `resources` on its root window
+// (0x2a5): the set-up with one pixmap format and one screen, then the
+// reply to GetProperty(root, RESOURCE_MANAGER).
+void serveResources(int client, const QByteArray &resources)
+{
+    const auto le = [](quint32 value, int size) {
+        QByteArray bytes;
+        for (int i = 0; i < size; ++i)
+            bytes.append(char(value >> (8 * i) & 0xff));
+        return bytes;
+    };
+    readBytes(client, 12);
+    QByteArray setup = le(0, 16) + le(4, 2) + le(65535, 2) + le(1, 1) + le(1, 1) + le(0, 10);
+    setup += "Fake" + le(24, 8) + le(0x2a5, 4) + le(0, 36);
+    writeBytes(client, QByteArray("\x01\0\x0b\0\0\0", 6) + le(quint32(setup.size() / 4), 2) + setup);
+    const QByteArray request = readBytes(client, 24);
+    if (request.mid(4, 8) != le(0x2a5, 4) + le(23, 4)) // root, RESOURCE_MANAGER
+        return;
+    QByteArray value = resources;
+    value.append((4 - value.size() % 4) % 4, '\0');
+    writeBytes(client, "\x01\x08" + le(1, 2) + le(quint32(value.size() / 4), 4) + le(31, 4) + le(0, 4)
+                           + le(quint32(resources.size()), 4) + le(0, 12) + value);
+}
+
 struct Child {
     int status;
     QByteArray err;
@@ -151,10 +235,14 @@ class tst_startup : public QObject
 private slots:
     void choice_data();
     void choice();
+    void scales_data();
+    void scales();
     void causeAfterQtFailed_data();
     void causeAfterQtFailed();
     void realLooks_data();
     void realLooks();
+    void realScales_data();
+    void realScales();
     void looksKeepTheirDeadline();
     void runtimeFolderNotUtf8();
     void heldLines_data();
@@ -247,10 +335,56 @@ void tst_startup::choice()
         [w](const QByteArray &) { return Probe{w, {}}; },
         [](const QString &) { return true; },
         [fileLimit] { return fileLimit; },
+        [](const QByteArray &) { return 1.0; },
+        [](const QByteArray &) { return 1; },
     };
     const Plan plan = Chooser(env, probes).plan();
     QCOMPARE(plan.failure, failure);
     QCOMPARE(plan.platforms.join(u';'), platforms);
+}
+
+// On KDE Plasma, Xwayland unless KWin would enlarge its windows: the
+// output's scale against the one X clients draw at (Xft.dpi over 96).
+void tst_startup::scales_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<double>("xScale");
+    QTest::addColumn<int>("waylandScale");
+    QTest::addColumn<QString>("platforms");
+
+    QTest::newRow("KDE at scale 1") << QByteArray("KDE") << 1.0 << 1 << QStringLiteral("xcb;wayland");
+    QTest::newRow("KDE at 2, X scaled by the system") << QByteArray("KDE") << 1.0 << 2 << QStringLiteral("wayland;xcb");
+    QTest::newRow("KDE at 2, X applies it itself") << QByteArray("KDE") << 2.0 << 2 << QStringLiteral("xcb;wayland");
+    QTest::newRow("KDE at 1.5 (2 for wl_output), X applies it") << QByteArray("KDE") << 1.5 << 2 << QStringLiteral("xcb;wayland");
+    QTest::newRow("KDE at 3, Xft.dpi 192") << QByteArray("KDE") << 2.0 << 3 << QStringLiteral("wayland;xcb");
+    QTest::newRow("GNOME's own Xft.dpi is its business") << QByteArray("GNOME") << 1.0 << 2 << QStringLiteral("xcb;wayland");
+}
+
+void tst_startup::scales()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(double, xScale);
+    QFETCH(int, waylandScale);
+    QFETCH(QString, platforms);
+
+    bool asked = false;
+    const Probes probes{
+        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QString &) { return true; },
+        [] { return 1024; },
+        [&asked, xScale](const QByteArray &display) {
+            asked = true;
+            return display == ":1" ? xScale : 0.0;
+        },
+        [&asked, waylandScale](const QByteArray &socket) {
+            asked = true;
+            return socket == "/run/user/1000/wayland-0" ? waylandScale : 0;
+        },
+    };
+    const Plan plan = Chooser({":1", "wayland-0", "/run/user/1000", std::nullopt, {}, desktop}, probes).plan();
+    QCOMPARE(plan.platforms.join(u';'), platforms);
+    QCOMPARE(asked, desktop == "KDE");
 }
 
 void tst_startup::causeAfterQtFailed_data()
@@ -290,6 +424,8 @@ void tst_startup::causeAfterQtFailed()
         [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
         [plugins](const QString &) { return plugins; },
         [] { return 1024; },
+        {},
+        {},
     });
     QCOMPARE(chooser.cause(QString::fromLatin1(platform), qtSaid), cause);
 }
@@ -331,6 +467,43 @@ void tst_startup::realLooks()
     const Probe probe = x ? probes.x(":" + number) : probes.wayland(display.path());
     QCOMPARE(probe.answer, answer);
     QCOMPARE(probe.detail, detail);
+}
+
+void tst_startup::realScales_data()
+{
+    QTest::addColumn<bool>("x");
+    QTest::addColumn<QByteArray>("resources"); // X: the root's resources
+    QTest::addColumn<QList<int>>("outputs");   // Wayland: the outputs' scales
+    QTest::addColumn<double>("scale");
+
+    QTest::newRow("X, Xft.dpi 192") << true << QByteArray("Xft.dpi:\t192\n") << QList<int>() << 2.0;
+    QTest::newRow("X, Xft.dpi 144 among others")
+        << true << QByteArray("Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi: 144\nXft.hinting:\t1\n") << QList<int>() << 1.5;
+    QTest::newRow("X without Xft.dpi") << true << QByteArray("Xcursor.size:\t24\n") << QList<int>() << 1.0;
+    QTest::newRow("Wayland, outputs at 1 and 2") << false << QByteArray() << QList<int>{1, 2} << 2.0;
+    QTest::newRow("Wayland, no output") << false << QByteArray() << QList<int>() << 1.0;
+}
+
+// The scale looks read what a real server sends; their fakes answer only
+// requests that are right, so a wrong one shows as the fallback 1.
+void tst_startup::realScales()
+{
+    QFETCH(bool, x);
+    QFETCH(QByteArray, resources);
+    QFETCH(QList<int>, outputs);
+    QFETCH(double, scale);
+
+    QTemporaryDir dir;
+    const QByteArray number = QByteArray::number(9000 + ::getpid() % 1000);
+    const FakeDisplay display(x ? "/tmp/.X11-unix/X" + number : QFile::encodeName(dir.filePath(QStringLiteral("w"))), x,
+                              [x, resources, outputs](int client) {
+                                  if (x)
+                                      serveResources(client, resources);
+                                  else
+                                      serveOutputs(client, outputs);
+                              });
+    const Probes probes = Probes::real(5s);
+    QCOMPARE(x ? probes.xScale(":" + number) : double(probes.waylandScale(display.path())), scale);
 }
 
 // A socket that takes connections and never reads them, and one whose

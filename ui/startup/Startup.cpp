@@ -2,14 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QtEndian>
 
 #include <X11/X.h>
 #include <X11/Xauth.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <netdb.h>
@@ -150,6 +153,14 @@ sockaddr_un unixAddress(const QByteArray &path, bool abstract, socklen_t &length
     return address;
 }
 
+// Wayland speaks in this machine's byte order.
+quint32 get32(const QByteArray &bytes, qsizetype at)
+{
+    quint32 value = 0;
+    std::memcpy(&value, bytes.constData() + at, 4);
+    return value;
+}
+
 // --- Wayland -------------------------------------------------------------
 
 // wl_display.sync (object 1, request 0, 12 bytes, new callback 2): any
@@ -169,6 +180,87 @@ Probe askWayland(const QByteArray &path, Clock::time_point deadline)
     return {greet(socket, QByteArray(reinterpret_cast<const char *>(sync), sizeof sync), reply, 8,
                   deadline),
             {}};
+}
+
+// A request on the wire: object, size and opcode, then 32-bit arguments
+// in this machine's order, as libwayland sends them.
+QByteArray wlRequest(quint32 object, quint16 opcode, const QByteArray &arguments)
+{
+    const quint32 header[] = {object, quint32(8 + arguments.size()) << 16 | opcode};
+    return QByteArray(reinterpret_cast<const char *>(header), sizeof header) + arguments;
+}
+
+QByteArray wlUint(quint32 value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), 4);
+}
+
+QByteArray wlString(const QByteArray &text)
+{
+    QByteArray bytes = wlUint(quint32(text.size() + 1)) + text;
+    bytes.append(4 - text.size() % 4, '\0'); // its terminating NUL and padding
+    return bytes;
+}
+
+// The largest scale of the compositor's outputs (wl_output's scale event,
+// an integer): what a native window is drawn at on the densest screen.
+// The registry names the outputs; each is bound at version 2, the first
+// with that event, and a second sync waits for what they send. 1 where
+// anything is amiss.
+int askWaylandScale(const QByteArray &path, Clock::time_point deadline)
+{
+    if (path.isEmpty())
+        return 1;
+    socklen_t length = 0;
+    const sockaddr_un address = unixAddress(path, false, length);
+    const Socket socket(AF_UNIX);
+    if (connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline) != Answer::Answers)
+        return 1;
+    const quint32 registry = 2;
+    quint32 callback = 3, next = 4;
+    QByteArray outgoing = wlRequest(1, 1, wlUint(registry)) + wlRequest(1, 0, wlUint(callback));
+    QByteArray binds; // sent with the second sync
+    QList<quint32> outputs;
+    int scale = 1;
+    QByteArray in;
+    for (;;) {
+        // One whole event: its header says how long it is.
+        if (greet(socket, outgoing, in, 8, deadline) != Answer::Answers || in.size() < 8)
+            return 1;
+        outgoing.clear();
+        const quint32 object = get32(in, 0);
+        const quint32 sizeAndOpcode = get32(in, 4);
+        const qsizetype size = qsizetype(sizeAndOpcode >> 16);
+        const quint16 opcode = quint16(sizeAndOpcode & 0xffff);
+        if (size < 8 || greet(socket, {}, in, size, deadline) != Answer::Answers || in.size() < size)
+            return 1;
+        const QByteArray event = in.left(size);
+        in.remove(0, size);
+        if (object == 1 && opcode == 0) // wl_display.error
+            return 1;
+        if (object == registry && opcode == 0 && size >= 16) { // global: name, interface, version
+            const qsizetype nameLength = qsizetype(get32(event, 12));
+            if (nameLength < 1 || 16 + nameLength > size)
+                return 1;
+            if (event.mid(16, nameLength - 1) == "wl_output") {
+                const qsizetype afterName = 16 + ((nameLength + 3) & ~3);
+                if (afterName + 4 > size)
+                    return 1;
+                const quint32 version = std::min<quint32>(get32(event, afterName), 2);
+                outputs << next;
+                binds += wlRequest(registry, 0, wlUint(get32(event, 8)) + wlString("wl_output")
+                                                       + wlUint(version) + wlUint(next++));
+            }
+        } else if (object == callback && opcode == 0) { // done
+            if (binds.isEmpty())
+                return scale;
+            callback = next++;
+            outgoing = binds + wlRequest(1, 0, wlUint(callback));
+            binds.clear();
+        } else if (outputs.contains(object) && opcode == 3 && size >= 12) { // wl_output.scale
+            scale = std::max(scale, int(get32(event, 8)));
+        }
+    }
 }
 
 // --- X11 -----------------------------------------------------------------
@@ -226,35 +318,44 @@ QByteArray hostName()
     return QByteArray(name);
 }
 
-Probe askX(const QByteArray &display, Clock::time_point deadline)
+// A connection to the display's X server, and the set-up it must be sent,
+// or why there is none.
+struct XLink {
+    Answer answer = Answer::NotThere;
+    std::unique_ptr<Socket> socket;
+    QByteArray hello;
+};
+
+XLink linkX(const QByteArray &display, Clock::time_point deadline)
 {
     // [host]:number[.screen]; no host or "unix" is this machine's socket.
     const qsizetype colon = display.lastIndexOf(':');
     if (colon < 0)
-        return {Answer::NotThere, {}};
+        return {};
     const QByteArray host = display.left(colon);
     const QByteArray number = display.mid(colon + 1).split('.').value(0);
     bool numeric = false;
     const int n = number.toInt(&numeric);
     if (!numeric || n < 0)
-        return {Answer::NotThere, {}};
+        return {};
     const unsigned short local = FamilyLocal;
-    QByteArray reply;
 
     if (host.isEmpty() || host == "unix") {
         const QByteArray path = "/tmp/.X11-unix/X" + number;
-        Answer last = Answer::NotThere;
+        XLink link;
         for (const bool abstract : {true, false}) {
             socklen_t length = 0;
             const sockaddr_un address = unixAddress(path, abstract, length);
-            const Socket socket(AF_UNIX);
-            last = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
-            if (last == Answer::Answers)
-                return xReply(greet(socket, xHello(local, hostName(), number), reply, 1024, deadline), reply);
-            if (last != Answer::NotThere)
+            link.socket = std::make_unique<Socket>(AF_UNIX);
+            link.answer = connectTo(*link.socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+            if (link.answer == Answer::Answers) {
+                link.hello = xHello(local, hostName(), number);
+                return link;
+            }
+            if (link.answer != Answer::NotThere)
                 break;
         }
-        return {last, {}};
+        return {link.answer, {}, {}};
     }
 
     addrinfo hints{};
@@ -262,13 +363,13 @@ Probe askX(const QByteArray &display, Clock::time_point deadline)
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo *found = nullptr;
     if (::getaddrinfo(host.constData(), QByteArray::number(6000 + n).constData(), &hints, &found) != 0)
-        return {Answer::NotThere, {}};
-    Answer last = Answer::NotThere;
+        return {};
+    XLink link;
     for (addrinfo *a = found; a; a = a->ai_next) {
-        const Socket socket(a->ai_family);
-        last = connectTo(socket, a->ai_addr, a->ai_addrlen, deadline);
-        if (last != Answer::Answers) {
-            if (last == Answer::NotThere)
+        link.socket = std::make_unique<Socket>(a->ai_family);
+        link.answer = connectTo(*link.socket, a->ai_addr, a->ai_addrlen, deadline);
+        if (link.answer != Answer::Answers) {
+            if (link.answer == Answer::NotThere)
                 continue;
             break;
         }
@@ -288,12 +389,68 @@ Probe askX(const QByteArray &display, Clock::time_point deadline)
                 address = QByteArray(reinterpret_cast<const char *>(&in6->sin6_addr), 16);
             }
         }
-        const Probe probe = xReply(greet(socket, xHello(family, address, number), reply, 1024, deadline), reply);
-        ::freeaddrinfo(found);
-        return probe;
+        link.hello = xHello(family, address, number);
+        break;
     }
     ::freeaddrinfo(found);
-    return {last, {}};
+    if (link.answer != Answer::Answers)
+        link.socket.reset();
+    return link;
+}
+
+Probe askX(const QByteArray &display, Clock::time_point deadline)
+{
+    const XLink link = linkX(display, deadline);
+    if (link.answer != Answer::Answers)
+        return {link.answer, {}};
+    QByteArray reply;
+    return xReply(greet(*link.socket, link.hello, reply, 1024, deadline), reply);
+}
+
+// What X clients are drawn at: Xft.dpi in the root window's resources
+// (what Qt and GTK size themselves by) over 96; 1 without it.
+double askXScale(const QByteArray &display, Clock::time_point deadline)
+{
+    const XLink link = linkX(display, deadline);
+    if (link.answer != Answer::Answers)
+        return 1;
+    // The whole set-up reply: 8 bytes, then its length in 4-byte units.
+    QByteArray setup;
+    if (greet(*link.socket, link.hello, setup, 8, deadline) != Answer::Answers || setup.size() < 8
+        || setup.at(0) != 1)
+        return 1;
+    const qsizetype setupSize = 8 + 4 * qsizetype(qFromLittleEndian<quint16>(setup.constData() + 6));
+    if (greet(*link.socket, {}, setup, setupSize, deadline) != Answer::Answers || setup.size() < setupSize)
+        return 1;
+    // The first screen follows the vendor's name and the pixmap formats.
+    const qsizetype screen = 40 + ((qFromLittleEndian<quint16>(setup.constData() + 24) + 3) & ~3)
+                             + 8 * quint8(setup.at(29));
+    if (setupSize < screen + 4)
+        return 1;
+    // GetProperty(delete no, root, RESOURCE_MANAGER, STRING, 0, up to 64 KiB).
+    QByteArray request;
+    request.append(char(20)).append(char(0));
+    put16(request, 6);
+    const quint32 root = qFromLittleEndian<quint32>(setup.constData() + screen);
+    for (const quint32 word : {root, quint32(23), quint32(31), quint32(0), quint32(16384)}) {
+        const quint32 little = qToLittleEndian(word);
+        request.append(reinterpret_cast<const char *>(&little), 4);
+    }
+    QByteArray reply;
+    if (greet(*link.socket, request, reply, 32, deadline) != Answer::Answers || reply.size() < 32
+        || reply.at(0) != 1)
+        return 1;
+    const qsizetype valueSize = qsizetype(qFromLittleEndian<quint32>(reply.constData() + 16));
+    if (greet(*link.socket, {}, reply, 32 + ((valueSize + 3) & ~3), deadline) != Answer::Answers)
+        return 1;
+    for (const QByteArray &line : reply.mid(32, valueSize).split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed() == "Xft.dpi") {
+            const double dpi = line.mid(colon + 1).trimmed().toDouble();
+            return dpi > 0 ? dpi / 96 : 1;
+        }
+    }
+    return 1;
 }
 
 // Whether Qt's plugin folders hold a platform plugin of that name, as Qt's
@@ -323,13 +480,17 @@ int openFileLimit()
 // the title short) and places a dialog where it likes, KWin lists About and
 // the splash in the taskbar and offers minimise and maximise buttons that
 // the windows must not have. Their X11 window managers honour the hints.
-bool prefersX11(const QByteArray &currentDesktop)
+bool isDesktop(const QByteArray &currentDesktop, const char *name)
 {
     for (const QByteArray &desktop : currentDesktop.split(':'))
-        if (desktop.compare("GNOME", Qt::CaseInsensitive) == 0
-            || desktop.compare("KDE", Qt::CaseInsensitive) == 0)
+        if (desktop.compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool prefersX11(const QByteArray &currentDesktop)
+{
+    return isDesktop(currentDesktop, "GNOME") || isDesktop(currentDesktop, "KDE");
 }
 
 } // namespace
@@ -364,6 +525,8 @@ Probes Probes::real(std::chrono::milliseconds deadline)
         [deadline](const QByteArray &path) { return askWayland(path, Clock::now() + deadline); },
         pluginThere,
         openFileLimit,
+        [deadline](const QByteArray &display) { return askXScale(display, Clock::now() + deadline); },
+        [deadline](const QByteArray &path) { return askWaylandScale(path, Clock::now() + deadline); },
     };
 }
 
@@ -412,6 +575,18 @@ bool Chooser::answers(const QString &platform)
     return true; // nothing here can look at the others
 }
 
+// KWin enlarges an X window drawn at a smaller scale than its output's
+// (Plasma 5's default for legacy applications, "scaled by the system"):
+// blurred text, where a native window is drawn at the output's own scale.
+// Given "apply scaling themselves" and Plasma's Xft.dpi, the scales match.
+// A half step of difference is the scale rounded up for wl_output.
+bool Chooser::enlargesX11()
+{
+    if (!isDesktop(env_.currentDesktop, "KDE") || !probes_.xScale || !probes_.waylandScale)
+        return false;
+    return probes_.waylandScale(env_.waylandSocket()) - probes_.xScale(env_.display) > 0.5;
+}
+
 Plan Chooser::plan()
 {
     if (const int limit = probes_.fileLimit(); limit < filesNeeded)
@@ -433,7 +608,8 @@ Plan Chooser::plan()
             platforms << QStringLiteral("wayland");
         if (!env_.display.isEmpty())
             platforms << QStringLiteral("xcb");
-        if (platforms.size() == 2 && prefersX11(env_.currentDesktop) && answers(platforms[1]))
+        if (platforms.size() == 2 && prefersX11(env_.currentDesktop) && answers(platforms[1])
+            && !enlargesX11())
             platforms.swapItemsAt(0, 1);
     }
 

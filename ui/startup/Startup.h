@@ -52,6 +52,11 @@ struct Probes {
     std::function<Probe(const QByteArray &socketPath)> wayland;
     std::function<bool(const QString &platform)> plugin;
     std::function<int()> fileLimit; // how many files the process may open
+    // The scale X clients draw themselves at (Xft.dpi over 96), and the
+    // largest scale of the compositor's outputs; asked only on KDE Plasma,
+    // where both could serve. Without them, nothing is taken as enlarged.
+    std::function<double(const QByteArray &display)> xScale;
+    std::function<int(const QByteArray &socketPath)> waylandScale;
 
     static Probes real(std::chrono::milliseconds deadline);
 };
@@ -85,6 +90,7 @@ private:
     const Probe &x();
     const Probe &wayland();
     bool answers(const QString &platform);
+    bool enlargesX11();
     QString displayCause(const QString &platform, const Probe &probe) const;
 
     Environment env_;
