@@ -11,6 +11,11 @@
 #   colours_in WINDOW X Y W H  "COUNT RRGGBB" a line, commonest first, of
 #                         that part of the window as the X server shows it
 #   contrast RRGGBB RRGGBB  their WCAG contrast ratio, as "4.5"
+#   halftone IMAGE X Y W H  of the ink in that part of a picture of text,
+#                         the share in half tones (between a fifth and four
+#                         fifths of the way from the background to the
+#                         darkest ink), as "0.51": text enlarged from a
+#                         smaller scale is mostly half tones
 
 main_title='Vexlor - ACSII Extended Charector Set Translator'
 
@@ -74,4 +79,14 @@ def l(hex):
     return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
 a, b = sorted((l(sys.argv[1]), l(sys.argv[2])))
 print("%.1f" % ((b + 0.05) / (a + 0.05)))' "$1" "$2"
+}
+
+halftone() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -depth 8 gray:- | od -An -v -tu1 |
+        awk '{for (i = 1; i <= NF; i++) {n[$i]++; all[++count] = $i}}
+             END {ink = 255
+                  for (v in n) {if (n[v] > most) {most = n[v]; bg = v + 0}; if (v + 0 < ink) ink = v + 0}
+                  span = bg - ink
+                  for (i = 1; i <= count; i++) if (all[i] < bg - 0.2 * span) {inked++; if (all[i] > ink + 0.2 * span) half++}
+                  if (inked) printf "%.2f\n", half / inked}'
 }

@@ -2,7 +2,20 @@
 # Wayland compositor with its own Xwayland (wayland), where Vexlor goes by
 # its X11 windows unless told otherwise. KWin ignores the Motif hints that
 # ask for no minimise button.
+#   desktop_scale         the display's scale on Wayland (1 unless set)
+#   desktop_legacy        what Plasma's display settings call "legacy
+#                         applications (X11)": system (scaled by the
+#                         system, Plasma 5's default) or self (apply
+#                         scaling themselves, with the Xft.dpi Plasma then
+#                         sets for them)
+#   compositor_views      KWin's own list: TITLE|X|Y|WIDTH|HEIGHT|ACTIVE a
+#                         line, client areas in logical pixels (on KWin
+#                         5.27 only for native windows)
+#   compositor_screenshot FILE  KWin's picture of the whole screen, in the
+#                         screen's own pixels
 desktop_minimise=yes
+desktop_scale=${desktop_scale:-1}
+desktop_legacy=${desktop_legacy:-system}
 
 desktop_start() {
     export XDG_CURRENT_DESKTOP=KDE XDG_CONFIG_HOME=$work/config
@@ -26,10 +39,29 @@ desktop_start() {
         # the journey's process group with it: it runs in a session of its
         # own, and after such an abort it is started once more, with what
         # it said the first time.
+        # The legacy-applications choice, as Plasma's settings write it.
+        mkdir -p "$XDG_CONFIG_HOME"
+        # KWin 5.27 keeps it as Xwayland's scale, off by default; KWin 6 as
+        # a switch in kdeglobals, on by default.
+        local clients_scale=false
+        if [[ $desktop_legacy == self ]]; then
+            printf '[Xwayland]\nScale=%s\n' "$desktop_scale" >"$XDG_CONFIG_HOME/kwinrc"
+            clients_scale=true
+        fi
+        printf '[KScreen]\nXwaylandClientsScale=%s\n' "$clients_scale" >"$XDG_CONFIG_HOME/kdeglobals"
+        # The display's scale, where Plasma 6's settings keep it; KWin 5.27
+        # takes it from --scale.
+        cat >"$XDG_CONFIG_HOME/kwinoutputconfig.json" <<EOF
+[{"name": "outputs", "data": [{"connectorName": "Virtual-0", "scale": $desktop_scale,
+  "mode": {"width": $((1280 * desktop_scale)), "height": $((1024 * desktop_scale)), "refreshRate": 60000}}]},
+ {"name": "setups", "data": [{"lidClosed": false,
+  "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+EOF
         local try
         for try in 1 2; do
-            KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 background kwin setsid "$work/bin/kwin_wayland" \
-                --virtual --xwayland --width 1280 --height 1024 --socket wayland-kde \
+            KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+                background kwin setsid "$work/bin/kwin_wayland" --virtual --xwayland \
+                --width 1280 --height 1024 --scale "$desktop_scale" --socket wayland-kde \
                 --no-lockscreen \
                 "sh -c 'echo \$DISPLAY >$work/kwin-display; echo \$\$ >$work/kwin-child; exec sleep 100000'"
             kwin_up() { test -s "$work/kwin-child" || ! alive "$last_pid"; }
@@ -41,6 +73,11 @@ desktop_start() {
         [[ -s $work/kwin-child ]] || fail "kwin_wayland started no Xwayland"
         started "$(cat "$work/kwin-child")"
         export DISPLAY=$(cat "$work/kwin-display") WAYLAND_DISPLAY=wayland-kde
+        # What Plasma's start-up loads with xrdb when X11 applications
+        # scale themselves.
+        if [[ $desktop_legacy == self ]]; then
+            xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$((96 * desktop_scale))"
+        fi
     fi
     until_ok 20 window_manager_ready || fail "KWin did not start"
 }
@@ -48,4 +85,58 @@ desktop_start() {
 desktop_after() {
     [[ $1 == wayland ]] && wayland_when_asked
     return 0
+}
+
+compositor_views() {
+    local script=$work/views.js id before
+    cat >"$script" <<'EOF'
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+for (const w of windows) {
+    // KWin 5.27 has no client geometry; a native window's buffer is its
+    // client area there (an X11 window's buffer is its frame).
+    const g = w.clientGeometry || w.bufferGeometry;
+    if (g)
+        print(`VIEW ${w.caption}|${g.x}|${g.y}|${g.width}|${g.height}|${w.active ? "yes" : "no"}`);
+}
+print("VIEWS END");
+EOF
+    # Each run prints the list into KWin's log: what it adds is the answer.
+    # The script's object is /Scripting/ScriptN on KWin 6, /N before.
+    before=$(wc -l <"$work/kwin.log")
+    id=$(gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$script" "views$RANDOM" | tr -dc 0-9) || return 1
+    gdbus call --session --dest org.kde.KWin --object-path "/Scripting/Script$id" \
+        --method org.kde.kwin.Script.run >/dev/null 2>&1 ||
+        gdbus call --session --dest org.kde.KWin --object-path "/$id" --method org.kde.kwin.Script.run >/dev/null ||
+        return 1
+    until_ok 5 views_printed "$before" || return 1
+    tail -n +$((before + 1)) "$work/kwin.log" | sed -n 's/^js: VIEW //p'
+}
+
+views_printed() {
+    tail -n +$(($1 + 1)) "$work/kwin.log" | grep -q '^js: VIEWS END'
+}
+
+compositor_screenshot() {
+    /usr/bin/python3 - "$1.raw" >"$1.size" <<'EOF'
+import os, sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+r, w = os.pipe()
+fds = Gio.UnixFDList.new()
+fds.append(w)
+os.close(w)
+reply, _ = bus.call_with_unix_fd_list_sync(
+    'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2', 'CaptureWorkspace',
+    GLib.Variant('(a{sv}h)', ({'native-resolution': GLib.Variant('b', True)}, 0)),
+    None, Gio.DBusCallFlags.NONE, 20000, fds, None)
+fds = None
+with open(sys.argv[1], 'wb') as out, os.fdopen(r, 'rb') as pipe:
+    out.write(pipe.read())
+meta = reply.unpack()[0]
+print(meta['stride'] // 4, meta['height'])
+EOF
+    local w h
+    read -r w h <"$1.size"
+    convert -size "${w}x$h" -depth 8 "bgra:$1.raw" "$1"
 }
