@@ -1,10 +1,15 @@
 # GNOME Shell as the Wayland compositor it is on Debian, headless, with its
 # own Xwayland, where Vexlor goes by its X11 windows unless told otherwise.
 # mutter offers no minimise where the Motif hints ask for none.
+#   desktop_scale         the display's scale (1 unless set), set through
+#                         mutter's display configuration as GNOME's Settings
+#                         sets it, with GNOME's X settings daemon running
+#                         to tell X11 applications (Xft.dpi)
 desktop_minimise=no
+desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
-    need gnome-shell Xwayland gdbus
+    need gnome-shell Xwayland gdbus /usr/libexec/gsd-xsettings
     export XDG_CURRENT_DESKTOP=GNOME XDG_RUNTIME_DIR=$work/runtime
     export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
     # Settings in a file of the journey's own, not in a dconf daemon.
@@ -13,7 +18,8 @@ desktop_start() {
     # The shell asks the system bus for logind, accounts and the like, and
     # gives up without one; it copes with their absence.
     private_system_bus
-    background gnome-shell gnome-shell --headless --wayland --virtual-monitor 1280x1024 \
+    background gnome-shell gnome-shell --headless --wayland \
+        --virtual-monitor $((1280 * desktop_scale))x$((1024 * desktop_scale)) \
         --wayland-display=wayland-gnome
     until_ok 30 grep -q 'Using public X11 display' "$work/gnome-shell.log" || fail "gnome-shell did not start"
     export WAYLAND_DISPLAY=wayland-gnome
@@ -26,6 +32,34 @@ desktop_start() {
     # the user picks a program.
     until_ok 30 grep -q 'GNOME Shell started at' "$work/gnome-shell.log" || fail "gnome-shell never finished starting"
     until_ok 20 overview_closed || fail "the shell's overview did not close"
+    ((desktop_scale == 1)) || display_scaled
+}
+
+# Xft.dpi in the X server's resources: xprop shows the tab as \t.
+xft_dpi_is() {
+    [[ $(xprop -root RESOURCE_MANAGER | sed -n 's/.*Xft\.dpi:\\t\([0-9]*\).*/\1/p') == "$1" ]]
+}
+
+display_config() {
+    gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path /org/gnome/Mutter/DisplayConfig \
+        --method "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"
+}
+
+# The one monitor at $desktop_scale, for this session, as Settings applies
+# it; then the X settings daemon, which tells X11 applications the scale.
+display_scaled() {
+    local state serial connector mode
+    state=$(display_config GetCurrentState)
+    serial=$(sed -n 's/^(uint32 \([0-9]*\),.*/\1/p' <<<"$state")
+    connector=$(grep -o "(('[^']*'" <<<"$state" | head -1 | tr -d "('")
+    mode=$(grep -o "\[('[^']*'" <<<"$state" | head -1 | tr -d "[('")
+    display_config ApplyMonitorsConfig "$serial" 1 \
+        "[(0, 0, $desktop_scale.0, 0, true, [('$connector', '$mode', {})])]" "{}" >/dev/null ||
+        fail "mutter refused the scale $desktop_scale"
+    background gsd-xsettings /usr/libexec/gsd-xsettings
+    until_ok 20 xft_dpi_is $((96 * desktop_scale)) ||
+        fail "GNOME's X settings daemon did not tell X11 applications the scale"
+    echo "mutter's monitor: $(display_config GetCurrentState | grep -o '\[(0, 0, [0-9.]*' | cut -d' ' -f3 | tr -d ,) scale"
 }
 
 shell_property() { # shell_property Get|Set NAME [VALUE]
