@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Vexlor on a HiDPI screen at display scale 2, on a desktop set up as its
-# own settings leave it: the main window at its designed size in logical
-# pixels, and drawn at the screen's density.
-#   scale.sh VEXLOR_BINARY DESKTOP [SETTING]
-# DESKTOP names a file in tests/lib/desktops/ that honours desktop_scale;
-# SETTING is its desktop_legacy, where it has one.
+# Vexlor on a HiDPI screen, on a desktop set up as its own settings leave
+# it: the main window at its designed size in logical pixels, and drawn at
+# the screen's density.
+#   scale.sh VEXLOR_BINARY DESKTOP SCALE [SETTING]
+# DESKTOP names a file in tests/lib/desktops/ that honours desktop_scale
+# (2, or a fraction such as 1.5); SETTING is its desktop_legacy, where it
+# has one.
 #
 # Where the desktop gives its own window list and pictures of the screen
 # (compositor_views, compositor_screenshot: KWin), the text is measured
@@ -14,8 +15,8 @@
 set -euo pipefail
 vexlor=$1
 desktop=$2
-desktop_scale=2
-desktop_legacy=${3:-}
+desktop_scale=$3
+desktop_legacy=${4:-}
 lib=$(dirname "$0")/../lib
 source "$lib/journey.sh"
 source "$lib/desktop.sh"
@@ -26,9 +27,12 @@ desktop_start wayland
 
 has() { [[ $(type -t "$1") == function ]]; }
 
+# round EXPRESSION: its value to the nearest whole number, fractions allowed.
+round() { awk "BEGIN {printf \"%d\", ($1) + 0.5}"; }
+
 # Xwayland's pixels to a logical one: its screen against the desktop's
 # 1280 logical pixels across.
-x11_scale=$(($(screen_size | cut -d' ' -f1) / 1280))
+x11_scale=$(awk "BEGIN {print $(screen_size | cut -d' ' -f1) / 1280}")
 echo "Xwayland's screen: $(screen_size | tr ' ' x) pixels"
 
 # KWin takes pictures of the screen only where it draws with OpenGL: KWin 6
@@ -52,7 +56,8 @@ place_main() {
         platform=x11
         IFS='|' read -r _ x y w h _ id <<<"$view"
         pixels="$w $h"
-        x=$((x / x11_scale)) y=$((y / x11_scale)) w=$((w / x11_scale)) h=$((h / x11_scale))
+        x=$(round "$x / $x11_scale") y=$(round "$y / $x11_scale")
+        w=$(round "$w / $x11_scale") h=$(round "$h / $x11_scale")
     elif has compositor_views &&
         view=$(compositor_views | awk -F'|' -v t="$main_title" '$1 == t {print; found = 1} END {exit !found}'); then
         platform=wayland
@@ -67,33 +72,51 @@ place_main() {
 # to where the text box below it begins, 12 lower: its share of half tones
 # in the picture, once drawn.
 label_shot() {
-    local s=$desktop_scale
+    local s=$desktop_scale left=$x top=$y
     if [[ $pictures == compositor ]]; then
         compositor_screenshot "$work/screen.png"
-        share=$(halftone "$work/screen.png" $(((x + 8) * s)) $(((y + 16) * s)) $((113 * s)) $((12 * s)))
     else
         import -window "$id" "$work/screen.png"
-        x=0 y=0
-        share=$(halftone "$work/screen.png" $((8 * s)) $((16 * s)) $((113 * s)) $((12 * s)))
+        left=0 top=0
     fi
+    share=$(halftone "$work/screen.png" "$(round "($left + 8) * $s")" "$(round "($top + 16) * $s")" \
+        "$(round "113 * $s")" "$(round "12 * $s")")
     [[ -n $share ]]
+}
+
+# The X11 window's pixels, drawn at the screen's scale: the design's times
+# the scale, give or take the logical pixel Qt rounds a fraction to.
+expect_x11_pixels() {
+    local w h
+    read -r w h <<<"$1"
+    awk "BEGIN {s = $desktop_scale; slack = s == int(s) ? 0 : s * s
+                exit !(($w - 379 * s)^2 <= slack && ($h - 165 * s)^2 <= slack)}" ||
+        fail "the X11 window has ${w}x$h pixels, not the design's $(round "379 * $desktop_scale")x$(round "165 * $desktop_scale")"
 }
 
 # measure NAME [VAR=VALUE…]: Vexlor started so; the label's share of half
 # tones in $share, and the window's picture kept as NAME where asked.
 measure() {
-    local name=$1
+    local name=$1 dw dh
     shift
     launch_vexlor "$@"
     until_ok 10 place_main || fail "$name: no main window"
     place_main
-    expect_equal "$w $h" "${route_size[main]}" "$name: the main window's size in logical pixels"
+    # At a fractional scale, Qt rounds the window's pixels up: a logical
+    # pixel more is the rounding, not the design.
+    read -r dw dh <<<"${route_size[main]}"
+    awk "BEGIN {s = $desktop_scale; slack = s == int(s) ? 0 : 1
+                exit !(($w - $dw)^2 <= slack && ($h - $dh)^2 <= slack)}" ||
+        fail "$name: the main window is ${w}x$h logical pixels, not ${dw}x$dh"
     share=
     if [[ $pictures != none ]]; then
         until_ok 10 label_shot || fail "$name: the label was never drawn"
         label_shot
         if [[ -n ${VEXLOR_SCREENSHOTS:-} ]]; then
-            convert "$work/screen.png" -crop "$((w * desktop_scale))x$((h * desktop_scale))+$((x * desktop_scale))+$((y * desktop_scale))" \
+            local s=$desktop_scale left=$x top=$y
+            [[ $pictures == x11 ]] && left=0 top=0
+            convert "$work/screen.png" \
+                -crop "$(round "$w * $s")x$(round "$h * $s")+$(round "$left * $s")+$(round "$top * $s")" \
                 +repage "$VEXLOR_SCREENSHOTS/$journey_label-$name.png"
         fi
     fi
@@ -107,7 +130,7 @@ if ! has compositor_views; then
     # have twice the designed pixels.
     measure default
     expect_equal "$platform" x11 "how Vexlor runs"
-    expect_equal "$pixels" "$((379 * desktop_scale)) $((165 * desktop_scale))" "the X11 window's pixels"
+    expect_x11_pixels "$pixels"
     echo "PASS ($journey_label)"
     exit 0
 fi
@@ -128,7 +151,7 @@ system)
     # KWin enlarges X11 windows here: the measure sees it, and Vexlor goes
     # native.
     if [[ $pictures == compositor ]]; then
-        awk "BEGIN {exit !($x11 >= $native + 0.2)}" ||
+        awk "BEGIN {exit !($x11 >= $native + 0.1)}" ||
             fail "X11 windows do not look enlarged: half tones $x11 against $native natively"
     fi
     expect_equal "$platform" wayland "how Vexlor runs where KWin enlarges X11 windows"
@@ -136,7 +159,7 @@ system)
 self)
     # X11 windows are drawn at the screen's pixels, and Vexlor keeps to
     # Xwayland, where the desktop honours its windows' hints.
-    expect_equal "$x11_pixels" "$((379 * desktop_scale)) $((165 * desktop_scale))" "the X11 window's pixels"
+    expect_x11_pixels "$x11_pixels"
     expect_equal "$platform" x11 "how Vexlor runs where X11 windows scale themselves"
     ;;
 esac

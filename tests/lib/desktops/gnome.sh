@@ -1,7 +1,7 @@
 # GNOME Shell as the Wayland compositor it is on Debian, headless, with its
 # own Xwayland, where Vexlor goes by its X11 windows unless told otherwise.
 # mutter offers no minimise where the Motif hints ask for none.
-#   desktop_scale         the display's scale (1 unless set), set through
+#   desktop_scale         the display's scale, whole (1 unless set), set through
 #                         mutter's display configuration as GNOME's Settings
 #                         sets it, with GNOME's X settings daemon running
 #                         to tell X11 applications (Xft.dpi)

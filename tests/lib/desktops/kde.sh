@@ -53,7 +53,7 @@ desktop_start() {
         # takes it from --scale.
         cat >"$XDG_CONFIG_HOME/kwinoutputconfig.json" <<EOF
 [{"name": "outputs", "data": [{"connectorName": "Virtual-0", "scale": $desktop_scale,
-  "mode": {"width": $((1280 * desktop_scale)), "height": $((1024 * desktop_scale)), "refreshRate": 60000}}]},
+  "mode": {"width": $(awk "BEGIN {print 1280 * $desktop_scale}"), "height": $(awk "BEGIN {print 1024 * $desktop_scale}"), "refreshRate": 60000}}]},
  {"name": "setups", "data": [{"lidClosed": false,
   "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
 EOF
@@ -76,7 +76,7 @@ EOF
         # What Plasma's start-up loads with xrdb when X11 applications
         # scale themselves.
         if [[ $desktop_legacy == self ]]; then
-            xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$((96 * desktop_scale))"
+            xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$(awk "BEGIN {print 96 * $desktop_scale}")"
         fi
     fi
     until_ok 20 window_manager_ready || fail "KWin did not start"
