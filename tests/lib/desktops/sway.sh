@@ -52,7 +52,10 @@ bring() {
 }
 
 # wtype makes a new virtual keyboard each time; the first key after a new
-# keymap can be lost, so each run waits a little before its keys.
+# keymap can be lost, so each run waits a little before its keys. It keeps
+# the keyboard a while after them too: a key's serial names the keyboard it
+# came from, and Qt asks sway for an activation token with it only while
+# that keyboard is still there.
 keys() {
     local key args=()
     for key; do
@@ -62,7 +65,7 @@ keys() {
         *) args+=(-k "$key") ;;
         esac
     done
-    wtype -s 300 "${args[@]}"
+    wtype -s 300 "${args[@]}" -s 500
 }
 
 type_text() { wtype -s 300 "$1"; }
@@ -74,8 +77,35 @@ expect_translation() {
 
 screen_size() { echo 1280 1024; }
 
+urgent() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node["name"] == sys.argv[1]:
+        sys.exit(0 if node["urgent"] else 1)
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+    return 1
+sys.exit(walk(json.load(sys.stdin)))' "$1"
+}
+
 before_step() { :; }
 after_step() {
-    [[ $1 == splash ]] && expect_centred
-    return 0
+    case $1 in
+    about)
+        # Open behind the main window, About is asked for with a token of
+        # the key that asked (xdg-activation). sway's default for such a
+        # request marks the window urgent; where the user set
+        # focus_on_window_activation to focus, it gets the keyboard.
+        bring "$main_title"
+        keys alt+h
+        until_ok 5 urgent 'About Vexlor' || fail "Hints/Tips asked sway for nothing: About is not urgent"
+        swaymsg focus_on_window_activation focus >/dev/null
+        bring "$main_title"
+        keys alt+h
+        until_ok 5 is_focused 'About Vexlor' || fail "Hints/Tips left the open About behind the main window"
+        swaymsg focus_on_window_activation urgent >/dev/null
+        ;;
+    splash) expect_centred ;;
+    esac
 }
