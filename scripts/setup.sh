@@ -37,12 +37,12 @@ if [[ -n $tests ]]; then
 fi
 if [[ -n $desktops ]]; then
     # The desktops people run, for the journeys on each: GNOME Shell, KWin
-    # (X11 and Wayland, with its usual Breeze title bars), Xfce's window
-    # manager and panel, sway with a virtual keyboard; Xwayland for the
-    # Wayland ones; the desktop portal, through which GNOME's appearance
-    # settings reach programs. Without recommends: those are whole desktop
-    # sessions.
-    lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze xwayland xfwm4 xfce4-panel
+    # (X11 and Wayland, with Plasma's Breeze title bars, widget style and
+    # colour schemes), Xfce's window manager and panel, sway with a virtual
+    # keyboard; Xwayland for the Wayland ones; the desktop portal, through
+    # which GNOME's appearance settings reach programs. Without recommends:
+    # those are whole desktop sessions.
+    lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze kde-style-breeze xwayland xfwm4 xfce4-panel
            sway wtype xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-gtk)
 fi
 

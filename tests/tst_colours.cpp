@@ -1,6 +1,8 @@
 // Every text of the three windows readable on a light and on a dark colour
 // scheme: measured on the rendered pixels, against the WCAG 4.5:1 minimum.
+// And KDE's colour schemes read from kdeglobals as Plasma writes it.
 
+#include "Appearance.h"
 #include "Form1.h"
 #include "Windows.h"
 #include "frmAbout.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +134,7 @@ private slots:
     void textIsReadable();
     void focusIsVisible_data();
     void focusIsVisible();
+    void kdeSchemeRead();
 };
 
 void TestColours::cleanup()
@@ -279,3 +283,41 @@ void TestColours::focusIsVisible()
 
 QTEST_MAIN(TestColours)
 #include "tst_colours.moc"
+
+// Two folders as on a KDE system: the user's kdeglobals names the window
+// colour of its own, the system's holds Breeze Dark's (as its .colors file
+// has them). The user's colour wins, the rest come from the system's, and a
+// folder pair without a scheme gives none.
+void TestColours::kdeSchemeRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")) && QDir(dir.path()).mkpath(QStringLiteral("system")));
+    const auto write = [&dir](const char *folder, const QByteArray &text) {
+        QFile file(dir.filePath(QLatin1StringView(folder) + QStringLiteral("/kdeglobals")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const QStringList folders{dir.filePath(QStringLiteral("user")), dir.filePath(QStringLiteral("system"))};
+    write("user", "[General]\nColorScheme=Mine\n");
+    QVERIFY(!Toolkit::Appearance::kdePalette(folders));
+
+    write("user", "[Colors:Window]\nBackgroundNormal=10,20,30\n");
+    write("system", "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n"
+                    "[Colors:Selection]\nBackgroundNormal=61,174,233\nForegroundNormal=252,252,252\n"
+                    "[Colors:View]\nBackgroundNormal=27,30,32\nForegroundNormal=252,252,252\n"
+                    "[Colors:Window]\nBackgroundNormal=42,46,50\nForegroundNormal=252,252,252\n");
+    const std::optional<QPalette> palette = Toolkit::Appearance::kdePalette(folders);
+    QVERIFY(palette);
+    const std::pair<QPalette::ColorRole, QColor> expected[] = {
+        {QPalette::Window, QColor(10, 20, 30)},      {QPalette::WindowText, QColor(252, 252, 252)},
+        {QPalette::Button, QColor(49, 54, 59)},      {QPalette::ButtonText, QColor(252, 252, 252)},
+        {QPalette::Base, QColor(27, 30, 32)},        {QPalette::Text, QColor(252, 252, 252)},
+        {QPalette::Highlight, QColor(61, 174, 233)}, {QPalette::HighlightedText, QColor(252, 252, 252)},
+    };
+    for (const auto &[role, colour] : expected)
+        QCOMPARE(palette->color(QPalette::Active, role), colour);
+    // Disabled text stands out less than enabled text does.
+    QVERIFY(Toolkit::Appearance::contrast(palette->color(QPalette::Disabled, QPalette::WindowText),
+                                          palette->color(QPalette::Window))
+            < Toolkit::Appearance::contrast(palette->color(QPalette::WindowText), palette->color(QPalette::Window)));
+}

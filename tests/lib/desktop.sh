@@ -14,6 +14,9 @@
 #   window_manager_ready  whether a window manager runs on $DISPLAY
 #   wayland_when_asked    with QT_QPA_PLATFORM=wayland, a native Wayland
 #                         window after all
+#   window_colour         the commonest colour of the main window's empty
+#                         right side, as RRGGBB; window_is RRGGBB,
+#                         window_readable
 # With $VEXLOR_SCREENSHOTS set to a folder, the round leaves each window's
 # picture there, frame and title bar included, as DESKTOP-WINDOW.png.
 
@@ -154,4 +157,16 @@ wayland_when_asked() {
     ! view_of "$main_title" || fail "with QT_QPA_PLATFORM=wayland it went to Xwayland all the same"
     kill -TERM "$vexlor_pid"
     expect_exit 143
+}
+
+window_colour() {
+    colours_in "$(window_id main)" 330 70 40 40 | head -1 | cut -d' ' -f2
+}
+
+window_readable() {
+    view_of "$main_title" >/dev/null && [[ -n $(window_colour) ]]
+}
+
+window_is() {
+    [[ $(window_colour) == "$1" ]]
 }

@@ -6,9 +6,13 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QObject>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
+#include <memory>
 
 namespace Toolkit::Appearance {
 
@@ -20,6 +24,17 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString gnomeA11y = QStringLiteral("org.gnome.desktop.a11y.interface");
 const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
 const QString appearance = QStringLiteral("org.freedesktop.appearance");
+// What KDE's portal says when kdeglobals changes, and what Plasma's
+// settings send to every KDE program (PaletteChanged is change 0).
+const QString kdeGeneral = QStringLiteral("org.kde.kdeglobals.General");
+const QString kdeGlobalSettings = QStringLiteral("org.kde.KGlobalSettings");
+
+// Where Qt itself takes its colours from kdeglobals: a Plasma session.
+bool kdeSession()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(u"KDE", Qt::CaseInsensitive)
+           && qEnvironmentVariableIntValue("KDE_SESSION_VERSION") >= 5;
+}
 
 QPalette made(const QColor &window, const QColor &text, const QColor &base, const QColor &button,
               const QColor &highlight, const QColor &highlightedText, const QColor &disabled)
@@ -64,6 +79,9 @@ public:
             return;
         bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                     SLOT(settingChanged(QDBusMessage)));
+        if (kdeSession())
+            bus.connect({}, QStringLiteral("/KGlobalSettings"), kdeGlobalSettings, QStringLiteral("notifyChange"),
+                        this, SLOT(kdeChanged(int,int)));
         read(gnomeA11y, QStringLiteral("high-contrast"));
         read(gnomeInterface, QStringLiteral("gtk-theme"));
         read(appearance, QStringLiteral("contrast"));
@@ -77,6 +95,12 @@ public Q_SLOTS: // QtDBus calls only public slots
         if (arguments.size() == 3)
             take(arguments[0].toString(), arguments[1].toString(),
                  arguments[2].value<QDBusVariant>().variant());
+    }
+
+    void kdeChanged(int change, int)
+    {
+        if (change == 0)
+            kdeSchemeChanged();
     }
 
 private:
@@ -102,8 +126,26 @@ private:
         });
     }
 
+    // Plasma's new colours, read as Qt reads them at start.
+    void kdeSchemeChanged()
+    {
+        const std::optional<QPalette> kde =
+            kdePalette(QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation));
+        if (!kde)
+            return;
+        desktop_ = *kde;
+        if (applied_ == Scheme::Desktop)
+            QApplication::setPalette(desktop_);
+        apply();
+    }
+
     void take(const QString &group, const QString &key, const QVariant &value)
     {
+        if (group == kdeGeneral && key == QLatin1StringView("ColorScheme")) {
+            if (kdeSession())
+                kdeSchemeChanged();
+            return;
+        }
         if (group == gnomeA11y && key == QLatin1StringView("high-contrast"))
             portal_.gnomeHighContrast = value.toBool();
         else if (group == gnomeInterface && key == QLatin1StringView("gtk-theme"))
@@ -186,6 +228,64 @@ std::optional<QPalette> palette(Scheme scheme)
                     QColor(0xA0, 0xA0, 0xA0));
     }
     return std::nullopt;
+}
+
+std::optional<QPalette> kdePalette(const QStringList &configFolders)
+{
+    QList<std::shared_ptr<QSettings>> files;
+    for (const QString &folder : configFolders) {
+        const QString path = folder + QStringLiteral("/kdeglobals");
+        if (QFileInfo(path).isReadable())
+            files << std::make_shared<QSettings>(path, QSettings::IniFormat);
+    }
+    const auto colour = [&files](const char *key) -> std::optional<QColor> {
+        for (const auto &file : std::as_const(files)) {
+            const QStringList rgb = file->value(QStringLiteral("Colors:") + QLatin1StringView(key)).toStringList();
+            if (rgb.size() == 3)
+                return QColor(rgb[0].toInt(), rgb[1].toInt(), rgb[2].toInt());
+        }
+        return std::nullopt;
+    };
+    const std::optional<QColor> button = colour("Button/BackgroundNormal");
+    if (!button)
+        return std::nullopt;
+    QPalette palette;
+    palette.setBrush(QPalette::Button, *button);
+    const std::pair<QPalette::ColorRole, const char *> roles[] = {
+        {QPalette::Window, "Window/BackgroundNormal"},
+        {QPalette::Text, "View/ForegroundNormal"},
+        {QPalette::WindowText, "Window/ForegroundNormal"},
+        {QPalette::Base, "View/BackgroundNormal"},
+        {QPalette::Highlight, "Selection/BackgroundNormal"},
+        {QPalette::HighlightedText, "Selection/ForegroundNormal"},
+        {QPalette::AlternateBase, "View/BackgroundAlternate"},
+        {QPalette::ButtonText, "Button/ForegroundNormal"},
+        {QPalette::Link, "View/ForegroundLink"},
+        {QPalette::LinkVisited, "View/ForegroundVisited"},
+        {QPalette::ToolTipBase, "Tooltip/BackgroundNormal"},
+        {QPalette::ToolTipText, "Tooltip/ForegroundNormal"},
+    };
+    for (const auto &[role, key] : roles)
+        if (const std::optional<QColor> c = colour(key))
+            palette.setBrush(role, *c);
+    // The disabled colours and the shades, worked out from the button's
+    // colour as Qt does for KDE.
+    const bool light = button->value() > 128;
+    const QColor dark = button->darker(light ? 200 : 50);
+    const QColor dark150 = button->darker(light ? 150 : 75);
+    const QColor light150 = button->lighter(light ? 150 : 75);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setBrush(QPalette::Disabled, role, dark);
+    for (auto role : {QPalette::Button, QPalette::Base, QPalette::Window})
+        palette.setBrush(QPalette::Disabled, role, *button);
+    palette.setBrush(QPalette::Disabled, QPalette::BrightText, Qt::white);
+    palette.setBrush(QPalette::Disabled, QPalette::Highlight, dark150);
+    palette.setBrush(QPalette::Disabled, QPalette::HighlightedText, light150);
+    palette.setBrush(QPalette::Light, button->lighter(light ? 200 : 50));
+    palette.setBrush(QPalette::Midlight, light150);
+    palette.setBrush(QPalette::Mid, dark150);
+    palette.setBrush(QPalette::Dark, dark);
+    return palette;
 }
 
 double contrast(const QColor &a, const QColor &b)

@@ -8,7 +8,8 @@
 // applications: a dark style and high contrast. Read from GTK_THEME (GTK's
 // HighContrast, HighContrastInverse and :dark themes) and from the desktop
 // portal's settings (GNOME's High Contrast switch and its dark style), and
-// followed while the program runs.
+// followed while the program runs; and KDE Plasma's colour scheme, which
+// Qt reads at start only, followed when the user picks another.
 
 namespace Toolkit::Appearance {
 
@@ -24,6 +25,11 @@ Scheme fromPortal(bool gnomeHighContrast, uint contrast, uint colorScheme);
 
 // The colours of a scheme; none for Desktop, which keeps Qt's own.
 std::optional<QPalette> palette(Scheme scheme);
+
+// KDE's colour scheme as kdeglobals in these folders holds it (the first
+// folder with a colour wins), given roles as Qt's own KDE support gives
+// them at start; none where no folder has a scheme.
+std::optional<QPalette> kdePalette(const QStringList &configFolders);
 
 // WCAG's contrast ratio of two colours, 1 to 21.
 double contrast(const QColor &a, const QColor &b);

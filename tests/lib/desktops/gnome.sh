@@ -78,22 +78,9 @@ desktop_after() {
     appearance_followed
 }
 
-# window_colour: the commonest colour of the main window's empty right side.
-window_colour() {
-    colours_in "$(window_id main)" 330 70 40 40 | head -1 | cut -d' ' -f2
-}
-
 on_bus() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
-}
-
-window_readable() {
-    view_of "$main_title" >/dev/null && [[ -n $(window_colour) ]]
-}
-
-window_is() {
-    [[ $(window_colour) == "$1" ]]
 }
 
 # GNOME's High Contrast switch and dark style, set as its Settings sets

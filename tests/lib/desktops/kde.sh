@@ -18,9 +18,18 @@ desktop_scale=${desktop_scale:-1}
 desktop_legacy=${desktop_legacy:-system}
 
 desktop_start() {
+    need dpkg-query dbus-send
+    [[ -r /usr/share/color-schemes/BreezeDark.colors ]] ||
+        fail "Plasma's colour schemes are missing: scripts/setup.sh --tests --desktops installs them"
+    # As a Plasma session starts its programs: Qt then takes its colours
+    # from kdeglobals, where Plasma keeps its Breeze scheme.
     export XDG_CURRENT_DESKTOP=KDE XDG_CONFIG_HOME=$work/config
+    KDE_SESSION_VERSION=$(dpkg-query -W -f '${Version}' "kwin-$1" | sed 's/^[0-9]*://; s/\..*//')
+    [[ -n $KDE_SESSION_VERSION ]] || fail "kwin-$1 is not installed"
+    export KDE_SESSION_VERSION
     export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+    cp /usr/share/color-schemes/BreezeLight.colors "$XDG_CONFIG_HOME/kdeglobals"
     if [[ $1 == x11 ]]; then
         need kwin_x11
         xserver_start || fail "no X server"
@@ -84,7 +93,31 @@ EOF
 
 desktop_after() {
     [[ $1 == wayland ]] && wayland_when_asked
-    return 0
+    scheme_followed
+}
+
+# A scheme's window colour, as its file has it: RRGGBB.
+scheme_window() {
+    awk -F'[=,]' '/^\[Colors:Window\]/ {w = 1; next} /^\[/ {w = 0}
+                  w && $1 == "BackgroundNormal" {printf "%02X%02X%02X\n", $2, $3, $4}' \
+        "/usr/share/color-schemes/$1.colors"
+}
+
+# Another colour scheme picked in Plasma's settings while Vexlor runs:
+# they write it into kdeglobals and tell every KDE program.
+scheme_followed() {
+    launch_vexlor
+    until_ok 10 window_readable || fail "no main window to read"
+    local scheme colour
+    for scheme in BreezeLight BreezeDark BreezeLight; do
+        cp "/usr/share/color-schemes/$scheme.colors" "$XDG_CONFIG_HOME/kdeglobals"
+        dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange int32:0 int32:0
+        colour=$(scheme_window "$scheme")
+        until_ok 10 window_is "$colour" || fail "with $scheme the window is $(window_colour), not $colour"
+        echo "$scheme: the window is $colour"
+    done
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
 }
 
 compositor_views() {
