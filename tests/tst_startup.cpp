@@ -164,10 +164,11 @@ void serveOutputs(int client, const QList<int> &scales)
 // reply to GetProperty(root, RESOURCE_MANAGER).
 void serveResources(int client, const QByteArray &resources)
 {
+    // SIZE bytes, least significant first; past the fourth, zeros.
     const auto le = [](quint32 value, int size) {
         QByteArray bytes;
         for (int i = 0; i < size; ++i)
-            bytes.append(char(value >> (8 * i) & 0xff));
+            bytes.append(i < 4 ? char(value >> (8 * i) & 0xff) : '\0');
         return bytes;
     };
     readBytes(client, 12);
@@ -596,7 +597,7 @@ void tst_startup::heldLines()
         Chooser chooser({":1", {}, {}, platform.toLatin1(), {}, {}},
                         {[afterwards](const QByteArray &) { return Probe{afterwards, {}}; },
                          [](const QByteArray &) { return Probe{}; },
-                         [](const QString &) { return true; }, [] { return 1024; }});
+                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}});
         Watch watch(chooser, platform);
         std::fputs("a library's own line\n", stderr);
         if (end == u"done") {
@@ -628,7 +629,7 @@ void tst_startup::closedStderrStaysClosedToOthers()
         keepStandardStreams();
         Chooser chooser({":1", {}, {}, {}, {}, {}},
                         {[](const QByteArray &) { return Probe{}; }, [](const QByteArray &) { return Probe{}; },
-                         [](const QString &) { return true; }, [] { return 1024; }});
+                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}});
         {
             Watch watch(chooser, QStringLiteral("xcb"));
         }
