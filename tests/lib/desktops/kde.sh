@@ -29,7 +29,8 @@ desktop_start() {
     export KDE_SESSION_VERSION
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
-    cp /usr/share/color-schemes/BreezeLight.colors "$XDG_CONFIG_HOME/kdeglobals"
+    kde_globals=
+    scheme_picked BreezeLight
     if [[ $1 == x11 ]]; then
         need kwin_x11
         xserver_start || fail "no X server"
@@ -42,14 +43,7 @@ desktop_start() {
         # here may not gain; a plain copy runs without it.
         mkdir -p "$work/bin"
         cp /usr/bin/kwin_wayland "$work/bin/kwin_wayland"
-        # Its session child reports the X display of KWin's Xwayland, and
-        # then waits; KWin does not end it, the journey does. KWin 5.27
-        # aborts now and then as it starts, and once took every process of
-        # the journey's process group with it: it runs in a session of its
-        # own, and after such an abort it is started once more, with what
-        # it said the first time.
-        # The legacy-applications choice, as Plasma's settings write it.
-        mkdir -p "$XDG_CONFIG_HOME"
+        # The legacy-applications choice, as Plasma's settings write it:
         # KWin 5.27 keeps it as Xwayland's scale, off by default; KWin 6 as
         # a switch in kdeglobals, on by default.
         local clients_scale=false
@@ -57,7 +51,8 @@ desktop_start() {
             printf '[Xwayland]\nScale=%s\n' "$desktop_scale" >"$XDG_CONFIG_HOME/kwinrc"
             clients_scale=true
         fi
-        printf '[KScreen]\nXwaylandClientsScale=%s\n' "$clients_scale" >"$XDG_CONFIG_HOME/kdeglobals"
+        kde_globals="[KScreen]\nXwaylandClientsScale=$clients_scale\n"
+        scheme_picked BreezeLight
         # The display's scale, where Plasma 6's settings keep it; KWin 5.27
         # takes it from --scale.
         cat >"$XDG_CONFIG_HOME/kwinoutputconfig.json" <<EOF
@@ -66,6 +61,12 @@ desktop_start() {
  {"name": "setups", "data": [{"lidClosed": false,
   "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
 EOF
+        # Its session child reports the X display of KWin's Xwayland, and
+        # then waits; KWin does not end it, the journey does. KWin 5.27
+        # aborts now and then as it starts, and once took every process of
+        # the journey's process group with it: it runs in a session of its
+        # own, and after such an abort it is started once more, with what
+        # it said the first time.
         local try
         for try in 1 2; do
             KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
@@ -96,6 +97,15 @@ desktop_after() {
     scheme_followed
 }
 
+# scheme_picked NAME: kdeglobals as Plasma's settings leave it with that
+# colour scheme, keeping the rest Plasma keeps there ($kde_globals).
+scheme_picked() {
+    {
+        cat "/usr/share/color-schemes/$1.colors"
+        printf %b "$kde_globals"
+    } >"$XDG_CONFIG_HOME/kdeglobals"
+}
+
 # A scheme's window colour, as its file has it: RRGGBB.
 scheme_window() {
     awk -F'[=,]' '/^\[Colors:Window\]/ {w = 1; next} /^\[/ {w = 0}
@@ -110,7 +120,7 @@ scheme_followed() {
     until_ok 10 window_readable || fail "no main window to read"
     local scheme colour
     for scheme in BreezeLight BreezeDark BreezeLight; do
-        cp "/usr/share/color-schemes/$scheme.colors" "$XDG_CONFIG_HOME/kdeglobals"
+        scheme_picked "$scheme"
         dbus-send --session --type=signal /KGlobalSettings org.kde.KGlobalSettings.notifyChange int32:0 int32:0
         colour=$(scheme_window "$scheme")
         until_ok 10 window_is "$colour" || fail "with $scheme the window is $(window_colour), not $colour"
