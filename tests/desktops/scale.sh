@@ -10,8 +10,9 @@
 # Where the desktop gives its own window list and pictures of the screen
 # (compositor_views, compositor_screenshot: KWin), the text is measured
 # there, against the same program drawn natively, and X11 drawn by force.
-# Elsewhere (GNOME, which shows X11 windows pixel for pixel at an integer
-# scale) the X11 window's own pixels are the picture.
+# On GNOME, which shows X11 windows pixel for pixel at a whole scale, the
+# X11 window's own pixels are the picture. On sway, where Vexlor is a
+# native client and there is no X11, its tree and grim's picture.
 set -euo pipefail
 vexlor=$1
 desktop=$2
@@ -33,7 +34,7 @@ round() { awk "BEGIN {printf \"%d\", ($1) + 0.5}"; }
 # Xwayland's pixels to a logical one: its screen against the desktop's
 # 1280 logical pixels across.
 x11_scale=$(awk "BEGIN {print $(screen_size | cut -d' ' -f1) / 1280}")
-echo "Xwayland's screen: $(screen_size | tr ' ' x) pixels"
+[[ $desktop == sway ]] || echo "Xwayland's screen: $(screen_size | tr ' ' x) pixels"
 
 # KWin takes pictures of the screen only where it draws with OpenGL: KWin 6
 # needs a GPU's render node for that, and draws with QPainter without one
@@ -52,7 +53,11 @@ fi
 # window as Xwayland has it, a native one as the compositor lists it.
 place_main() {
     local view
-    if view=$(view_of "$main_title"); then
+    if [[ $desktop == sway ]] && view=$(view_of "$main_title"); then
+        platform=wayland
+        IFS='|' read -r _ x y w h _ <<<"$view"
+        pixels=
+    elif view=$(view_of "$main_title"); then
         platform=x11
         IFS='|' read -r _ x y w h _ id <<<"$view"
         pixels="$w $h"
@@ -124,6 +129,16 @@ measure() {
     kill -TERM "$vexlor_pid"
     expect_exit 143
 }
+
+if [[ $desktop == sway ]]; then
+    # Drawn at the output's scale, the text is as sharp as a native window
+    # drawn at 2 is on KWin (half tones 0.51 of the label's ink there;
+    # enlarged from 1, 0.97).
+    measure default
+    awk "BEGIN {exit !($share <= 0.6)}" || fail "the text is enlarged: half tones $share of its ink"
+    echo "PASS ($journey_label)"
+    exit 0
+fi
 
 if ! has compositor_views; then
     # X11 windows shown pixel for pixel: drawn at the screen's scale, they

@@ -1,14 +1,21 @@
 # sway, headless: a tiling Wayland compositor, with Vexlor as a native
 # Wayland client. sway has no taskbar and no minimise; its own title bars
 # carry no buttons. Windows are read from its tree (swaymsg), keys come
-# from a virtual keyboard (wtype), the translation through AT-SPI.
+# from a virtual keyboard (wtype), the translation through AT-SPI,
+# pictures of the screen from grim.
+#   desktop_scale         the output's scale (1 unless set)
+#   compositor_screenshot FILE  sway's picture of the whole output, in its
+#                         own pixels
 desktop_minimise=no
+desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
     need sway swaymsg wtype
     export XDG_CURRENT_DESKTOP=sway XDG_RUNTIME_DIR=$work/runtime
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    printf 'output HEADLESS-1 resolution 1280x1024\nxwayland disable\n' >"$XDG_RUNTIME_DIR/config"
+    printf 'output HEADLESS-1 resolution %sx%s scale %s\nxwayland disable\n' \
+        "$(awk "BEGIN {print 1280 * $desktop_scale}")" "$(awk "BEGIN {print 1024 * $desktop_scale}")" \
+        "$desktop_scale" >"$XDG_RUNTIME_DIR/config"
     local as_user=()
     if [[ $(id -u) -eq 0 ]]; then
         # sway will not run as root; its runtime folder must be its user's.
@@ -76,6 +83,11 @@ expect_translation() {
 }
 
 screen_size() { echo 1280 1024; }
+
+compositor_screenshot() {
+    need grim
+    grim "$1"
+}
 
 urgent() {
     swaymsg -t get_tree | python3 -c '
