@@ -153,33 +153,14 @@ sockaddr_un unixAddress(const QByteArray &path, bool abstract, socklen_t &length
     return address;
 }
 
+// --- Wayland -------------------------------------------------------------
+
 // Wayland speaks in this machine's byte order.
 quint32 get32(const QByteArray &bytes, qsizetype at)
 {
     quint32 value = 0;
     std::memcpy(&value, bytes.constData() + at, 4);
     return value;
-}
-
-// --- Wayland -------------------------------------------------------------
-
-// wl_display.sync (object 1, request 0, 12 bytes, new callback 2): any
-// compositor answers it at once with the callback's done event.
-Probe askWayland(const QByteArray &path, Clock::time_point deadline)
-{
-    if (path.isEmpty())
-        return {Answer::NotThere, {}};
-    socklen_t length = 0;
-    const sockaddr_un address = unixAddress(path, false, length);
-    const Socket socket(AF_UNIX);
-    if (const Answer a = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
-        a != Answer::Answers)
-        return {a, {}};
-    const quint32 sync[] = {1, (12u << 16) | 0u, 2};
-    QByteArray reply;
-    return {greet(socket, QByteArray(reinterpret_cast<const char *>(sync), sizeof sync), reply, 8,
-                  deadline),
-            {}};
 }
 
 // A request on the wire: object, size and opcode, then 32-bit arguments
@@ -200,6 +181,22 @@ QByteArray wlString(const QByteArray &text)
     QByteArray bytes = wlUint(quint32(text.size() + 1)) + text;
     bytes.append(4 - text.size() % 4, '\0'); // its terminating NUL and padding
     return bytes;
+}
+
+// wl_display.sync (object 1, request 0, 12 bytes, new callback 2): any
+// compositor answers it at once with the callback's done event.
+Probe askWayland(const QByteArray &path, Clock::time_point deadline)
+{
+    if (path.isEmpty())
+        return {Answer::NotThere, {}};
+    socklen_t length = 0;
+    const sockaddr_un address = unixAddress(path, false, length);
+    const Socket socket(AF_UNIX);
+    if (const Answer a = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+        a != Answer::Answers)
+        return {a, {}};
+    QByteArray reply;
+    return {greet(socket, wlRequest(1, 0, wlUint(2)), reply, 8, deadline), {}};
 }
 
 // The largest scale of the compositor's outputs (wl_output's scale event,
