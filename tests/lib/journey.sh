@@ -61,6 +61,11 @@ journey_begin() {
 
 journey_end() {
     local code=$? left
+    # Now and then a step's subshell (until_ok's) ends through the journey's
+    # own exit trap, which bash has not yet dropped there: it would stop
+    # every server and delete the work folder under the running journey.
+    # Only the journey's shell tidies up.
+    [[ $BASHPID == "$$" ]] || exit "$code"
     # Tidying goes on past any step that fails: one that stopped it early
     # would leave the servers running and CTest waiting on their output.
     set +e
