@@ -13,6 +13,8 @@
 #                         5.27 only for native windows)
 #   compositor_screenshot FILE  KWin's picture of the whole screen, in the
 #                         screen's own pixels
+#   compositor_keys KEY…  keys for native windows, from KWin's fake-input
+#                         device (on Wayland)
 desktop_minimise=yes
 desktop_scale=${desktop_scale:-1}
 desktop_legacy=${desktop_legacy:-system}
@@ -159,6 +161,8 @@ EOF
 views_printed() {
     tail -n +$(($1 + 1)) "$work/kwin.log" | grep -q '^js: VIEWS END'
 }
+
+compositor_keys() { python3 "$lib_dir/kwin_input.py" "$@"; }
 
 compositor_screenshot() {
     /usr/bin/python3 - "$1.raw" >"$1.size" <<'EOF'
