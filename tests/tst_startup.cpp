@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <thread>
 
@@ -159,29 +160,106 @@ void serveOutputs(int client, const QList<int> &scales)
     writeBytes(client, events + wlEvent(quint32(4 + scales.size()), 0, wlWord(0)));
 }
 
-// An X server that accepts us and keeps `resources` on its root window
-// (0x2a5): the set-up with one pixmap format and one screen, then the
-// reply to GetProperty(root, RESOURCE_MANAGER).
-void serveResources(int client, const QByteArray &resources)
+// SIZE bytes, least significant first; past the fourth, zeros.
+QByteArray le(quint32 value, int size)
 {
-    // SIZE bytes, least significant first; past the fourth, zeros.
-    const auto le = [](quint32 value, int size) {
-        QByteArray bytes;
-        for (int i = 0; i < size; ++i)
-            bytes.append(i < 4 ? char(value >> (8 * i) & 0xff) : '\0');
-        return bytes;
-    };
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(i < 4 ? char(value >> (8 * i) & 0xff) : '\0');
+    return bytes;
+}
+
+QByteArray padded(QByteArray bytes)
+{
+    bytes.append((4 - bytes.size() % 4) % 4, '\0');
+    return bytes;
+}
+
+// An X server that accepts us, with one pixmap format and one screen, its
+// root window 0x2a5.
+void serveSetup(int client)
+{
     readBytes(client, 12);
     QByteArray setup = le(0, 16) + le(4, 2) + le(65535, 2) + le(1, 1) + le(1, 1) + le(0, 10);
     setup += "Fake" + le(24, 8) + le(0x2a5, 4) + le(0, 36);
     writeBytes(client, QByteArray("\x01\0\x0b\0\0\0", 6) + le(quint32(setup.size() / 4), 2) + setup);
+}
+
+// The reply to GetProperty: 8-bit VALUE of TYPE.
+QByteArray propertyReply(quint32 type, const QByteArray &value)
+{
+    return "\x01\x08" + le(1, 2) + le(quint32(padded(value).size() / 4), 4) + le(type, 4) + le(0, 4)
+           + le(quint32(value.size()), 4) + le(0, 12) + padded(value);
+}
+
+// Keeps `resources` on the root window: answers GetProperty(root,
+// RESOURCE_MANAGER).
+void serveResources(int client, const QByteArray &resources)
+{
+    serveSetup(client);
     const QByteArray request = readBytes(client, 24);
     if (request.mid(4, 8) != le(0x2a5, 4) + le(23, 4)) // root, RESOURCE_MANAGER
         return;
-    QByteArray value = resources;
-    value.append((4 - value.size() % 4) % 4, '\0');
-    writeBytes(client, "\x01\x08" + le(1, 2) + le(quint32(value.size() / 4), 4) + le(31, 4) + le(0, 4)
-                           + le(quint32(resources.size()), 4) + le(0, 12) + value);
+    writeBytes(client, propertyReply(31, resources));
+}
+
+// A settings daemon's XSETTINGS, as a client finds them: the owner (0x400001)
+// of _XSETTINGS_S0 (atom 300), and its _XSETTINGS_SETTINGS (301).
+void serveXSettings(int client, const QByteArray &settings)
+{
+    const auto atomReply = [](quint32 atom) { return QByteArray("\x01\0", 2) + le(2, 2) + le(0, 4) + le(atom, 4) + le(0, 20); };
+    serveSetup(client);
+    QByteArray request = readBytes(client, 24);
+    if (request != "\x10\x01" + le(6, 2) + le(13, 4) + padded("_XSETTINGS_S0")) // InternAtom, only if it exists
+        return;
+    writeBytes(client, atomReply(300));
+    if (readBytes(client, 8) != QByteArray("\x17\0", 2) + le(2, 2) + le(300, 4)) // GetSelectionOwner
+        return;
+    writeBytes(client, atomReply(0x400001));
+    if (readBytes(client, 28) != "\x10\x01" + le(7, 2) + le(19, 4) + padded("_XSETTINGS_SETTINGS"))
+        return;
+    writeBytes(client, atomReply(301));
+    request = readBytes(client, 24);
+    if (request.left(12) != QByteArray("\x14\0", 2) + le(6, 2) + le(0x400001, 4) + le(301, 4)) // GetProperty
+        return;
+    writeBytes(client, propertyReply(301, settings));
+}
+
+// XSETTINGS as a settings daemon writes them: byte order, serial, count,
+// then each setting's type, name, serial and value, in that order.
+struct XSetting {
+    enum Type { Integer, String, Colour } type;
+    QByteArray name;
+    qint32 number = 0; // an integer's value
+    QByteArray text;   // a string's
+};
+
+QByteArray xsettings(bool bigEndian, const QList<XSetting> &settings)
+{
+    const auto word = [bigEndian](quint32 value, int size) {
+        QByteArray bytes = le(value, size);
+        if (bigEndian)
+            std::reverse(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    QByteArray bytes = QByteArray(1, char(bigEndian)) + QByteArray(3, '\0') + word(7, 4)
+                       + word(quint32(settings.size()), 4);
+    for (const XSetting &setting : settings) {
+        bytes += QByteArray(1, char(setting.type)) + '\0' + word(quint32(setting.name.size()), 2)
+                 + padded(setting.name) + word(3, 4);
+        switch (setting.type) {
+        case XSetting::Integer:
+            bytes += word(quint32(setting.number), 4);
+            break;
+        case XSetting::String:
+            bytes += word(quint32(setting.text.size()), 4) + padded(setting.text);
+            break;
+        case XSetting::Colour: // red, green, blue, alpha
+            bytes += word(0xffff, 2) + word(0x8000, 2) + word(0, 2) + word(0xffff, 2);
+            break;
+        }
+    }
+    return bytes;
 }
 
 struct Child {
@@ -244,6 +322,10 @@ private slots:
     void realLooks();
     void realScales_data();
     void realScales();
+    void windowScale_data();
+    void windowScale();
+    void realWindowScale_data();
+    void realWindowScale();
     void looksKeepTheirDeadline();
     void runtimeFolderNotUtf8();
     void heldLines_data();
@@ -338,6 +420,7 @@ void tst_startup::choice()
         [fileLimit] { return fileLimit; },
         [](const QByteArray &) { return 1.0; },
         [](const QByteArray &) { return 1; },
+        [](const QByteArray &) { return 1; },
     };
     const Plan plan = Chooser(env, probes).plan();
     QCOMPARE(plan.failure, failure);
@@ -382,6 +465,7 @@ void tst_startup::scales()
             asked = true;
             return socket == "/run/user/1000/wayland-0" ? waylandScale : 0;
         },
+        [](const QByteArray &) { return 1; },
     };
     const Plan plan = Chooser({":1", "wayland-0", "/run/user/1000", std::nullopt, {}, desktop}, probes).plan();
     QCOMPARE(plan.platforms.join(u';'), platforms);
@@ -425,6 +509,7 @@ void tst_startup::causeAfterQtFailed()
         [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
         [plugins](const QString &) { return plugins; },
         [] { return 1024; },
+        {},
         {},
         {},
     });
@@ -505,6 +590,80 @@ void tst_startup::realScales()
                               });
     const Probes probes = Probes::real(5s);
     QCOMPARE(x ? probes.xScale(":" + number) : double(probes.waylandScale(display.path())), scale);
+}
+
+// Xfce's window scaling, which Qt does not read, becomes Qt's scale factor
+// on X11 alone, unless the user set one.
+void tst_startup::windowScale_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<QByteArray>("platform"); // QT_QPA_PLATFORM, or "-"
+    QTest::addColumn<bool>("qtScaleSet");
+    QTest::addColumn<int>("windowScale");
+    QTest::addColumn<int>("factor");
+
+    QTest::newRow("Xfce, windows scaled 2x") << QByteArray("XFCE") << QByteArray("-") << false << 2 << 2;
+    QTest::newRow("Xfce at 1x") << QByteArray("XFCE") << QByteArray("-") << false << 1 << 1;
+    QTest::newRow("Xfce, no settings daemon") << QByteArray("XFCE") << QByteArray("-") << false << 0 << 1;
+    QTest::newRow("Xfce, the user's own QT_SCALE_FACTOR") << QByteArray("XFCE") << QByteArray("-") << true << 2 << 1;
+    QTest::newRow("Xfce, on Wayland by request") << QByteArray("XFCE") << QByteArray("wayland") << false << 2 << 1;
+    QTest::newRow("GNOME puts its scale in Xft.dpi") << QByteArray("GNOME") << QByteArray("-") << false << 2 << 1;
+    QTest::newRow("KDE's GTK settings too") << QByteArray("KDE") << QByteArray("xcb") << false << 2 << 1;
+}
+
+void tst_startup::windowScale()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(QByteArray, platform);
+    QFETCH(bool, qtScaleSet);
+    QFETCH(int, windowScale);
+    QFETCH(int, factor);
+
+    Environment env{":1", {}, "/run/user/1000", std::nullopt, {}, desktop, qtScaleSet};
+    if (platform != "-") {
+        env.qpaPlatform = platform;
+        env.waylandDisplay = "wayland-0";
+    }
+    const Probes probes{
+        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QString &) { return true; },
+        [] { return 1024; },
+        [](const QByteArray &) { return 1.0; },
+        [](const QByteArray &) { return 1; },
+        [windowScale](const QByteArray &display) { return display == ":1" ? windowScale : -1; },
+    };
+    QCOMPARE(Chooser(env, probes).plan().scaleFactor, factor);
+}
+
+// The look reads the settings a real daemon keeps, in either byte order,
+// past strings and colours; the fake answers only the right requests.
+void tst_startup::realWindowScale_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("scale");
+
+    const QList<XSetting> xfce{{XSetting::String, "Net/ThemeName", 0, "Greybird"},
+                               {XSetting::Integer, "Xft/DPI", 96 * 1024, {}},
+                               {XSetting::Colour, "Gtk/ColorScheme", 0, {}},
+                               {XSetting::String, "Gtk/FontName", 0, "Sans 10"},
+                               {XSetting::Integer, "Gdk/WindowScalingFactor", 2, {}}};
+    QTest::newRow("Xfce at 2x, least significant first") << xsettings(false, xfce) << 2;
+    QTest::newRow("Xfce at 2x, most significant first") << xsettings(true, xfce) << 2;
+    QTest::newRow("no window scale") << xsettings(false, xfce.mid(0, 4)) << 1;
+    QTest::newRow("cut short") << xsettings(false, xfce).chopped(6) << 1;
+    QTest::newRow("an unknown type") << xsettings(false, {{XSetting::Type(7), "Odd/Thing", 0, {}}, xfce.last()}) << 1;
+}
+
+void tst_startup::realWindowScale()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, scale);
+
+    const QByteArray number = QByteArray::number(9000 + ::getpid() % 1000);
+    const FakeDisplay display("/tmp/.X11-unix/X" + number, true,
+                              [settings](int client) { serveXSettings(client, settings); });
+    QCOMPARE(Probes::real(5s).windowScale(":" + number), scale);
 }
 
 // A socket that takes connections and never reads them, and one whose
@@ -597,7 +756,7 @@ void tst_startup::heldLines()
         Chooser chooser({":1", {}, {}, platform.toLatin1(), {}, {}},
                         {[afterwards](const QByteArray &) { return Probe{afterwards, {}}; },
                          [](const QByteArray &) { return Probe{}; },
-                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}});
+                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}, {}});
         Watch watch(chooser, platform);
         std::fputs("a library's own line\n", stderr);
         if (end == u"done") {
@@ -629,7 +788,7 @@ void tst_startup::closedStderrStaysClosedToOthers()
         keepStandardStreams();
         Chooser chooser({":1", {}, {}, {}, {}, {}},
                         {[](const QByteArray &) { return Probe{}; }, [](const QByteArray &) { return Probe{}; },
-                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}});
+                         [](const QString &) { return true; }, [] { return 1024; }, {}, {}, {}});
         {
             Watch watch(chooser, QStringLiteral("xcb"));
         }

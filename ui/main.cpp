@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
     if (!plan.failure.isEmpty())
         Startup::giveUp(plan.failure);
     qputenv("QT_QPA_PLATFORM", plan.platforms.join(u';').toLocal8Bit());
+    if (plan.scaleFactor > 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(plan.scaleFactor));
 
     Startup::Watch watch(chooser, plan.platforms.first());
     QApplication app(argc, argv);

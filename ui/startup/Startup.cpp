@@ -404,43 +404,96 @@ Probe askX(const QByteArray &display, Clock::time_point deadline)
     return xReply(greet(*link.socket, link.hello, reply, 1024, deadline), reply);
 }
 
-// What X clients are drawn at: Xft.dpi in the root window's resources
-// (what Qt and GTK size themselves by) over 96; 1 without it.
-double askXScale(const QByteArray &display, Clock::time_point deadline)
+void put32(QByteArray &bytes, quint32 value)
 {
-    const XLink link = linkX(display, deadline);
-    if (link.answer != Answer::Answers)
-        return 1;
+    put16(bytes, quint16(value & 0xffff));
+    put16(bytes, quint16(value >> 16));
+}
+
+// A request: opcode, its one data byte, its length in 4-byte units, then
+// 32-bit words and the padded tail.
+QByteArray xRequest(quint8 opcode, quint8 data, std::initializer_list<quint32> words, const QByteArray &tail = {})
+{
+    QByteArray request;
+    request.append(char(opcode)).append(char(data));
+    put16(request, quint16(1 + words.size() + (tail.size() + 3) / 4));
+    for (const quint32 word : words)
+        put32(request, word);
+    return request + pad4(tail);
+}
+
+quint32 xWord(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// A connection past its set-up, asking one thing at a time.
+struct XSession {
+    XLink link;
+    quint32 root = 0; // the first screen's
+    Clock::time_point deadline;
+
+    // The whole reply to one request; empty for an error, a hang-up or the
+    // deadline.
+    QByteArray ask(const QByteArray &request) const
+    {
+        QByteArray reply;
+        if (greet(*link.socket, request, reply, 32, deadline) != Answer::Answers || reply.size() < 32
+            || reply.at(0) != 1)
+            return {};
+        const qsizetype size = 32 + 4 * qsizetype(xWord(reply, 4));
+        if (greet(*link.socket, {}, reply, size, deadline) != Answer::Answers || reply.size() < size)
+            return {};
+        return reply;
+    }
+
+    // GetProperty(delete no, any type, up to 64 KiB): its 8-bit value.
+    QByteArray property(quint32 window, quint32 name) const
+    {
+        const QByteArray reply = ask(xRequest(20, 0, {window, name, 0, 0, 16384}));
+        if (reply.isEmpty() || reply.at(1) != 8)
+            return {};
+        return reply.mid(32, qsizetype(xWord(reply, 16)));
+    }
+
+    // InternAtom(only if it exists): 0 where no client has named it.
+    quint32 atom(const QByteArray &name) const
+    {
+        const QByteArray reply = ask(xRequest(16, 1, {quint32(name.size())}, name));
+        return reply.isEmpty() ? 0 : xWord(reply, 8);
+    }
+};
+
+std::optional<XSession> openX(const QByteArray &display, Clock::time_point deadline)
+{
+    XSession x{linkX(display, deadline), 0, deadline};
+    if (x.link.answer != Answer::Answers)
+        return {};
     // The whole set-up reply: 8 bytes, then its length in 4-byte units.
     QByteArray setup;
-    if (greet(*link.socket, link.hello, setup, 8, deadline) != Answer::Answers || setup.size() < 8
+    if (greet(*x.link.socket, x.link.hello, setup, 8, deadline) != Answer::Answers || setup.size() < 8
         || setup.at(0) != 1)
-        return 1;
+        return {};
     const qsizetype setupSize = 8 + 4 * qsizetype(qFromLittleEndian<quint16>(setup.constData() + 6));
-    if (greet(*link.socket, {}, setup, setupSize, deadline) != Answer::Answers || setup.size() < setupSize)
-        return 1;
+    if (greet(*x.link.socket, {}, setup, setupSize, deadline) != Answer::Answers || setup.size() < setupSize)
+        return {};
     // The first screen follows the vendor's name and the pixmap formats.
     const qsizetype screen = 40 + ((qFromLittleEndian<quint16>(setup.constData() + 24) + 3) & ~3)
                              + 8 * quint8(setup.at(29));
     if (setupSize < screen + 4)
+        return {};
+    x.root = xWord(setup, screen);
+    return x;
+}
+
+// What X clients are drawn at: Xft.dpi in the root window's resources
+// (what Qt and GTK size themselves by) over 96; 1 without it.
+double askXScale(const QByteArray &display, Clock::time_point deadline)
+{
+    const std::optional<XSession> x = openX(display, deadline);
+    if (!x)
         return 1;
-    // GetProperty(delete no, root, RESOURCE_MANAGER, STRING, 0, up to 64 KiB).
-    QByteArray request;
-    request.append(char(20)).append(char(0));
-    put16(request, 6);
-    const quint32 root = qFromLittleEndian<quint32>(setup.constData() + screen);
-    for (const quint32 word : {root, quint32(23), quint32(31), quint32(0), quint32(16384)}) {
-        const quint32 little = qToLittleEndian(word);
-        request.append(reinterpret_cast<const char *>(&little), 4);
-    }
-    QByteArray reply;
-    if (greet(*link.socket, request, reply, 32, deadline) != Answer::Answers || reply.size() < 32
-        || reply.at(0) != 1)
-        return 1;
-    const qsizetype valueSize = qsizetype(qFromLittleEndian<quint32>(reply.constData() + 16));
-    if (greet(*link.socket, {}, reply, 32 + ((valueSize + 3) & ~3), deadline) != Answer::Answers)
-        return 1;
-    for (const QByteArray &line : reply.mid(32, valueSize).split('\n')) {
+    for (const QByteArray &line : x->property(x->root, 23 /* RESOURCE_MANAGER */).split('\n')) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0 && line.left(colon).trimmed() == "Xft.dpi") {
             const double dpi = line.mid(colon + 1).trimmed().toDouble();
@@ -448,6 +501,62 @@ double askXScale(const QByteArray &display, Clock::time_point deadline)
         }
     }
     return 1;
+}
+
+// An integer among the desktop's XSETTINGS (the owner of _XSETTINGS_S<screen>
+// keeps them in its _XSETTINGS_SETTINGS, in the byte order of its first
+// byte), or nothing.
+std::optional<qint32> xsettingsInt(const QByteArray &settings, const QByteArray &wanted)
+{
+    if (settings.size() < 12)
+        return {};
+    const bool big = settings.at(0) != 0;
+    const auto word = [&settings, big](qsizetype at) {
+        return big ? qFromBigEndian<quint32>(settings.constData() + at)
+                   : qFromLittleEndian<quint32>(settings.constData() + at);
+    };
+    const quint32 count = word(8);
+    qsizetype at = 12;
+    for (quint32 i = 0; i < count && at + 4 <= settings.size(); ++i) {
+        const quint8 type = quint8(settings.at(at));
+        const qsizetype nameSize = big ? qFromBigEndian<quint16>(settings.constData() + at + 2)
+                                       : qFromLittleEndian<quint16>(settings.constData() + at + 2);
+        const QByteArray name = settings.mid(at + 4, nameSize);
+        at += 4 + ((nameSize + 3) & ~3) + 4; // the name, then its serial
+        if (at + 4 > settings.size())
+            return {};
+        if (type == 0 && name == wanted)
+            return qint32(word(at));
+        if (type == 0)
+            at += 4;
+        else if (type == 1)
+            at += 4 + ((qsizetype(word(at)) + 3) & ~3);
+        else if (type == 2)
+            at += 8;
+        else
+            return {};
+    }
+    return {};
+}
+
+// The window scale the desktop gives GTK programs (Gdk/WindowScalingFactor
+// in its XSETTINGS); 1 without one.
+int askWindowScale(const QByteArray &display, Clock::time_point deadline)
+{
+    const std::optional<XSession> x = openX(display, deadline);
+    if (!x)
+        return 1;
+    const QByteArray screen = display.mid(display.lastIndexOf(':') + 1).split('.').value(1, "0");
+    const quint32 selection = x->atom("_XSETTINGS_S" + screen);
+    if (!selection)
+        return 1;
+    const QByteArray reply = x->ask(xRequest(23, 0, {selection})); // GetSelectionOwner
+    const quint32 owner = reply.isEmpty() ? 0 : xWord(reply, 8);
+    const quint32 name = x->atom("_XSETTINGS_SETTINGS");
+    if (!owner || !name)
+        return 1;
+    const std::optional<qint32> scale = xsettingsInt(x->property(owner, name), "Gdk/WindowScalingFactor");
+    return scale && *scale > 1 ? *scale : 1;
 }
 
 // Whether Qt's plugin folders hold a platform plugin of that name, as Qt's
@@ -499,6 +608,7 @@ Environment Environment::fromProcess()
                     qgetenv("XDG_SESSION_TYPE"), qgetenv("XDG_CURRENT_DESKTOP")};
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         env.qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    env.qtScaleSet = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS");
     return env;
 }
 
@@ -524,6 +634,7 @@ Probes Probes::real(std::chrono::milliseconds deadline)
         openFileLimit,
         [deadline](const QByteArray &display) { return askXScale(display, Clock::now() + deadline); },
         [deadline](const QByteArray &path) { return askWaylandScale(path, Clock::now() + deadline); },
+        [deadline](const QByteArray &display) { return askWindowScale(display, Clock::now() + deadline); },
     };
 }
 
@@ -584,6 +695,16 @@ bool Chooser::enlargesX11()
     return probes_.waylandScale(env_.waylandSocket()) - probes_.xScale(env_.display) > 0.5;
 }
 
+// Xfce's window scaling reaches GTK programs alone: its Xft.dpi leaves the
+// scale out, where GNOME's puts it in. GTK draws its text at Xft.dpi times
+// the window scale, and Qt, told the factor, does the same.
+int Chooser::scaleFactor(const QString &platform)
+{
+    if (!isX11(platform) || env_.qtScaleSet || !isDesktop(env_.currentDesktop, "XFCE") || !probes_.windowScale)
+        return 1;
+    return std::max(1, probes_.windowScale(env_.display));
+}
+
 Plan Chooser::plan()
 {
     if (const int limit = probes_.fileLimit(); limit < filesNeeded)
@@ -623,7 +744,7 @@ Plan Chooser::plan()
                 usable << platform;
     if (usable.isEmpty())
         return {{}, cause(platforms.first())};
-    return {usable, {}};
+    return {usable, {}, scaleFactor(usable.first())};
 }
 
 QString Chooser::displayCause(const QString &platform, const Probe &probe) const

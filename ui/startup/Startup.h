@@ -22,6 +22,7 @@ struct Environment {
     std::optional<QByteArray> qpaPlatform; // QT_QPA_PLATFORM, when set at all
     QByteArray sessionType;      // XDG_SESSION_TYPE
     QByteArray currentDesktop;   // XDG_CURRENT_DESKTOP
+    bool qtScaleSet = false;     // QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS
 
     static Environment fromProcess();
     // The Wayland socket libwayland connects to: WAYLAND_DISPLAY (by
@@ -57,6 +58,10 @@ struct Probes {
     // where both could serve. Without them, nothing is taken as enlarged.
     std::function<double(const QByteArray &display)> xScale;
     std::function<int(const QByteArray &socketPath)> waylandScale;
+    // The window scale an X desktop gives GTK programs (XSETTINGS'
+    // Gdk/WindowScalingFactor), asked only on Xfce: its settings set that
+    // alone for a HiDPI screen, and Qt reads only Xft.dpi.
+    std::function<int(const QByteArray &display)> windowScale;
 
     static Probes real(std::chrono::milliseconds deadline);
 };
@@ -66,10 +71,12 @@ bool isWayland(const QString &platform);
 bool isX11(const QString &platform);
 
 // The platform list for QT_QPA_PLATFORM, or the one line that says why
-// there is none.
+// there is none; and the factor for QT_SCALE_FACTOR, where the desktop's
+// scale would otherwise not reach Qt.
 struct Plan {
     QStringList platforms;
     QString failure;
+    int scaleFactor = 1;
 };
 
 class Chooser
@@ -91,6 +98,7 @@ private:
     const Probe &wayland();
     bool answers(const QString &platform);
     bool enlargesX11();
+    int scaleFactor(const QString &platform);
     QString displayCause(const QString &platform, const Probe &probe) const;
 
     Environment env_;
