@@ -38,13 +38,13 @@ fi
 if [[ -n $desktops ]]; then
     # The desktops people run, for the journeys on each: GNOME Shell, KWin
     # (X11 and Wayland, with Plasma's Breeze title bars, widget style and
-    # colour schemes), Xfce's window manager and panel, sway with a virtual
-    # keyboard and grim for its pictures of the screen; Xwayland for the
-    # Wayland ones; the desktop portal, through which GNOME's appearance
-    # settings reach programs. Without recommends: those are whole desktop
-    # sessions.
+    # colour schemes), Xfce's window manager, panel and settings daemon,
+    # sway with a virtual keyboard and grim for its pictures of the screen;
+    # Xwayland for the Wayland ones; the desktop portal, through which
+    # GNOME's appearance settings reach programs. Without recommends: those
+    # are whole desktop sessions.
     lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze kde-style-breeze xwayland xfwm4 xfce4-panel
-           sway wtype grim xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-gtk)
+           xfce4-settings sway wtype grim xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-gtk)
 fi
 
 installed() {

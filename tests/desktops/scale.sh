@@ -10,9 +10,10 @@
 # Where the desktop gives its own window list and pictures of the screen
 # (compositor_views, compositor_screenshot: KWin), the text is measured
 # there, against the same program drawn natively, and X11 drawn by force.
-# On GNOME, which shows X11 windows pixel for pixel at a whole scale, the
-# X11 window's own pixels are the picture. On sway, where Vexlor is a
-# native client and there is no X11, its tree and grim's picture.
+# On GNOME, which shows X11 windows pixel for pixel at a whole scale, and
+# on the X11 desktops (Xfce, openbox), the X11 window's own pixels are the
+# picture. On sway, where Vexlor is a native client and there is no X11,
+# its tree and grim's picture.
 set -euo pipefail
 vexlor=$1
 desktop=$2
@@ -31,10 +32,10 @@ has() { [[ $(type -t "$1") == function ]]; }
 # round EXPRESSION: its value to the nearest whole number, fractions allowed.
 round() { awk "BEGIN {printf \"%d\", ($1) + 0.5}"; }
 
-# Xwayland's pixels to a logical one: its screen against the desktop's
-# 1280 logical pixels across.
+# X pixels to a logical one: the X screen against the desktop's 1280
+# logical pixels across.
 x11_scale=$(awk "BEGIN {print $(screen_size | cut -d' ' -f1) / 1280}")
-[[ $desktop == sway ]] || echo "Xwayland's screen: $(screen_size | tr ' ' x) pixels"
+[[ $desktop == sway ]] || echo "The X screen: $(screen_size | tr ' ' x) pixels"
 
 # KWin takes pictures of the screen only where it draws with OpenGL: KWin 6
 # needs a GPU's render node for that, and draws with QPainter without one
@@ -164,7 +165,7 @@ fi
 
 if ! has compositor_views; then
     # X11 windows shown pixel for pixel: drawn at the screen's scale, they
-    # have twice the designed pixels.
+    # have that many times the designed pixels.
     measure default
     expect_equal "$platform" x11 "how Vexlor runs"
     expect_x11_pixels "$pixels"

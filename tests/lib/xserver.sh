@@ -1,7 +1,9 @@
 # Sourced by journey.sh: the private servers a journey starts, one starter
 # each; all of them end with the journey.
-#   xserver_start [--wm] [--cookie]  an X server (Xvfb), and openbox as its
-#                           window manager with --wm; sets DISPLAY. With
+#   xserver_start [--wm] [--cookie]  an X server (Xvfb), 1280x1024 times
+#                           $desktop_scale (1 unless set) at 96 dpi, and
+#                           openbox as its window manager with --wm; sets
+#                           DISPLAY. With
 #                           --cookie it admits only clients with its cookie,
 #                           in $work/cookie. $xserver_pid is the server's.
 #   session_bus_start       a private session bus, as every desktop has
@@ -18,9 +20,11 @@ xserver_start() {
     rm -f "$work/display"
     # Xvfb picks a free display itself and writes its number to the fd. It
     # must not reset when its last client leaves: the window manager would
-    # lose its connection between two short-lived xdotool calls.
-    background xvfb Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "${auth[@]}" \
-        3>"$work/display"
+    # lose its connection between two short-lived xdotool calls. 96 dpi, as
+    # Xorg tells its clients: Xfce's settings daemon passes it on as Xft.dpi.
+    local scale=${desktop_scale:-1}
+    background xvfb Xvfb -displayfd 3 -screen 0 "$(awk "BEGIN {print 1280 * $scale \"x\" 1024 * $scale}")x24" -dpi 96 \
+        -nolisten tcp -noreset "${auth[@]}" 3>"$work/display"
     xserver_pid=$last_pid
     if ! until_ok 10 test -s "$work/display"; then
         echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2

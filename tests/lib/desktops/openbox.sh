@@ -1,10 +1,18 @@
 # openbox, the window manager of the other journeys: it keeps every place
 # as designed, so the round here also checks About's place and the splash's
 # frame without a title bar. It offers minimise whatever the Motif hints say.
+#   desktop_scale         Xft.dpi over 96, as the user's ~/.Xresources sets
+#                         it (1 unless set), on a screen that many times as
+#                         dense
 desktop_minimise=yes
+desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
     xserver_start --wm || fail "no X server"
+    # What xrdb loads from ~/.Xresources as the session starts.
+    if [[ $desktop_scale != 1 ]]; then
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$(awk "BEGIN {print 96 * $desktop_scale}")"
+    fi
 }
 
 desktop_after() { :; }
