@@ -17,6 +17,10 @@
 #   window_colour         the commonest colour of the main window's empty
 #                         right side, as RRGGBB; window_is RRGGBB,
 #                         window_readable
+#   portal_followed "SETTING|RRGGBB"…  each GNOME setting (gsettings set
+#                         org.gnome.desktop.SETTING), reaching Vexlor while
+#                         it runs through the desktop portal, gives the
+#                         window that colour (start: the one it started in)
 # With $VEXLOR_SCREENSHOTS set to a folder, the round leaves each window's
 # picture there, frame and title bar included, as DESKTOP-WINDOW.png.
 
@@ -169,4 +173,45 @@ window_readable() {
 
 window_is() {
     [[ $(window_colour) == "$1" ]]
+}
+
+on_bus() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
+}
+
+portal_followed() {
+    need dbus-update-activation-environment gdbus gsettings
+    # The bus starts the portal and its backends (GNOME's, and GTK's, which
+    # serves the settings on GNOME 43 and sway) in the session's
+    # environment, so they reach the desktop and its settings. One the
+    # desktop had the bus start before that, with the bus's bare
+    # environment, is replaced.
+    dbus-update-activation-environment --all
+    local pid
+    pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.portal.Desktop \
+        2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p') || true
+    if [[ -n $pid ]]; then
+        kill "$pid" 2>/dev/null || true
+        until_ok 10 eval '! on_bus org.freedesktop.portal.Desktop' || fail "the old portal did not end"
+    fi
+    until_ok 20 gdbus call --session --dest org.freedesktop.portal.Desktop \
+        --object-path /org/freedesktop/portal/desktop \
+        --method org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme \
+        >/dev/null || fail "the desktop portal does not answer"
+    launch_vexlor
+    until_ok 10 window_readable || fail "no main window to read"
+    local start step setting colour
+    start=$(window_colour)
+    for step; do
+        setting=${step%|*} colour=${step#*|}
+        [[ $colour == start ]] && colour=$start
+        gsettings set org.gnome.desktop.$setting
+        until_ok 10 window_is "$colour" ||
+            fail "after gsettings set org.gnome.desktop.$setting the window is $(window_colour), not $colour"
+        echo "gsettings set org.gnome.desktop.$setting: the window is $colour"
+    done
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
 }

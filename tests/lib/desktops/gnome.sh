@@ -78,49 +78,9 @@ desktop_after() {
     appearance_followed
 }
 
-on_bus() {
-    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
-}
-
 # GNOME's High Contrast switch and dark style, set as its Settings sets
-# them, reach Vexlor through the desktop portal while it runs.
+# them: black on white, white on black, Adwaita's dark grey, as it started.
 appearance_followed() {
-    need dbus-update-activation-environment gdbus
-    # The bus starts the portal and its backends (GNOME's, and GTK's, which
-    # serves the settings on GNOME 43) in the session's environment, so
-    # they reach the desktop and its settings. One the shell had the bus
-    # start before that, with the bus's bare environment, is replaced.
-    dbus-update-activation-environment --all
-    local pid
-    pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.portal.Desktop \
-        2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p') || true
-    if [[ -n $pid ]]; then
-        kill "$pid" 2>/dev/null || true
-        until_ok 10 eval '! on_bus org.freedesktop.portal.Desktop' || fail "the old portal did not end"
-    fi
-    until_ok 20 gdbus call --session --dest org.freedesktop.portal.Desktop \
-        --object-path /org/freedesktop/portal/desktop \
-        --method org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme \
-        >/dev/null || fail "the desktop portal does not answer"
-    launch_vexlor
-    until_ok 10 window_readable || fail "no main window to read"
-    local light
-    light=$(window_colour)
-    # Each setting, then the window's colour, a literal of the schemes:
-    # black on white, white on black, Adwaita's dark grey, as it started.
-    local step setting colour
-    for step in "a11y.interface high-contrast true|FFFFFF" \
-        "interface color-scheme prefer-dark|000000" \
-        "a11y.interface high-contrast false|303030" \
-        "interface color-scheme default|$light"; do
-        setting=${step%|*} colour=${step#*|}
-        gsettings set org.gnome.desktop.$setting
-        until_ok 10 window_is "$colour" ||
-            fail "after gsettings set org.gnome.desktop.$setting the window is $(window_colour), not $colour"
-        echo "gsettings set org.gnome.desktop.$setting: the window is $colour"
-    done
-    kill -TERM "$vexlor_pid"
-    expect_exit 143
+    portal_followed "a11y.interface high-contrast true|FFFFFF" "interface color-scheme prefer-dark|000000" \
+        "a11y.interface high-contrast false|303030" "interface color-scheme default|start"
 }

@@ -11,7 +11,10 @@ desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
     need sway swaymsg wtype
-    export XDG_CURRENT_DESKTOP=sway XDG_RUNTIME_DIR=$work/runtime
+    export XDG_CURRENT_DESKTOP=sway XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+    # GNOME's settings, which sway users set for the dark style of GTK
+    # programs, in a file of the journey's own, not in a dconf daemon.
+    export GSETTINGS_BACKEND=keyfile
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     printf 'output HEADLESS-1 resolution %sx%s scale %s\nxwayland disable\n' \
         "$(awk "BEGIN {print 1280 * $desktop_scale}")" "$(awk "BEGIN {print 1024 * $desktop_scale}")" \
@@ -32,7 +35,11 @@ desktop_start() {
     a11y_bus_start || fail "no accessibility bus"
 }
 
-desktop_after() { :; }
+# The dark style, the one preference on sway that reaches programs: set as
+# sway users set it for GTK's, it reaches Vexlor through the desktop portal.
+desktop_after() {
+    portal_followed "interface color-scheme prefer-dark|303030" "interface color-scheme default|start"
+}
 
 # The client area's place on the output and its size, from sway's tree.
 views() {
@@ -83,6 +90,15 @@ expect_translation() {
 }
 
 screen_size() { echo 1280 1024; }
+
+# From grim's picture: sway's own, there being no X11 window to ask.
+window_colour() {
+    local x y
+    IFS='|' read -r _ x y _ <<<"$(view_of "$main_title")" || return 1
+    grim -g "$((x + 330)),$((y + 70)) 40x40" "$work/colour.png" &&
+        convert "$work/colour.png" -depth 8 txt:- | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn |
+        awk 'NR == 1 {print substr($2, 2, 6)}'
+}
 
 compositor_screenshot() {
     need grim
