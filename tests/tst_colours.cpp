@@ -135,6 +135,8 @@ private slots:
     void focusIsVisible_data();
     void focusIsVisible();
     void kdeSchemeRead();
+    void gtkThemeRead_data();
+    void gtkThemeRead();
 };
 
 void TestColours::cleanup()
@@ -320,4 +322,31 @@ void TestColours::kdeSchemeRead()
     QVERIFY(Toolkit::Appearance::contrast(palette->color(QPalette::Disabled, QPalette::WindowText),
                                           palette->color(QPalette::Window))
             < Toolkit::Appearance::contrast(palette->color(QPalette::WindowText), palette->color(QPalette::Window)));
+}
+
+// GTK theme names as GTK_THEME and the desktops' settings give them.
+void TestColours::gtkThemeRead_data()
+{
+    using Toolkit::Appearance::Scheme;
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<Scheme>("scheme");
+
+    QTest::newRow("GNOME's default") << QStringLiteral("Adwaita") << Scheme::Desktop;
+    QTest::newRow("Xfce's default") << QStringLiteral("Greybird") << Scheme::Desktop;
+    QTest::newRow("none") << QString() << Scheme::Desktop;
+    QTest::newRow("a dark theme of its own") << QStringLiteral("Adwaita-dark") << Scheme::Dark;
+    QTest::newRow("Xfce's dark one") << QStringLiteral("Greybird-dark") << Scheme::Dark;
+    QTest::newRow("capitalised") << QStringLiteral("Arc-Dark") << Scheme::Dark;
+    QTest::newRow("GTK's dark variant") << QStringLiteral("Adwaita:dark") << Scheme::Dark;
+    QTest::newRow("dark inside a name") << QStringLiteral("Darkroom") << Scheme::Desktop;
+    QTest::newRow("high contrast") << QStringLiteral("HighContrast") << Scheme::HighContrast;
+    QTest::newRow("high contrast, dark") << QStringLiteral("HighContrast:dark") << Scheme::HighContrastInverse;
+    QTest::newRow("high contrast, inverse") << QStringLiteral("HighContrastInverse") << Scheme::HighContrastInverse;
+}
+
+void TestColours::gtkThemeRead()
+{
+    QFETCH(QString, theme);
+    QFETCH(Toolkit::Appearance::Scheme, scheme);
+    QCOMPARE(Toolkit::Appearance::fromGtkTheme(theme), scheme);
 }

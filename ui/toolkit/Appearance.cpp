@@ -167,11 +167,13 @@ private:
         if (scheme == Scheme::Desktop) {
             // GNOME's switch names the HighContrast theme too; with the dark
             // style on, it is white on black, as GNOME's own programs show it.
+            // A dark GTK theme is the dark style where the desktop has no
+            // switch of its own (Xfce's Appearance, which names the theme).
             const Scheme theme = fromGtkTheme(portal_.gtkTheme);
             scheme = theme == Scheme::HighContrastInverse
                          ? theme
                          : fromPortal(portal_.gnomeHighContrast || theme == Scheme::HighContrast,
-                                      portal_.contrast, portal_.colorScheme);
+                                      portal_.contrast, theme == Scheme::Dark ? 1 : portal_.colorScheme);
         }
         if (applied_ == Scheme::Desktop)
             desktop_ = QApplication::palette();
@@ -201,6 +203,10 @@ Scheme fromGtkTheme(const QString &theme)
         return Scheme::HighContrastInverse;
     if (name == QLatin1StringView("HighContrast"))
         return variant == QLatin1StringView("dark") ? Scheme::HighContrastInverse : Scheme::HighContrast;
+    // GTK's dark variant, asked for by name (Adwaita:dark) or installed as a
+    // theme of its own (Adwaita-dark, Greybird-dark, Arc-Dark).
+    if (variant == QLatin1StringView("dark") || name.endsWith(QLatin1StringView("-dark"), Qt::CaseInsensitive))
+        return Scheme::Dark;
     return Scheme::Desktop;
 }
 

@@ -6,8 +6,9 @@
 
 // The desktop's colour choices that Qt 6.4 does not pass on to its
 // applications: a dark style and high contrast. Read from GTK_THEME (GTK's
-// HighContrast, HighContrastInverse and :dark themes) and from the desktop
-// portal's settings (GNOME's High Contrast switch and its dark style), and
+// HighContrast, HighContrastInverse and dark themes) and from the desktop
+// portal's settings (GNOME's High Contrast switch and its dark style, the
+// GTK theme Xfce names), and
 // followed while the program runs; and KDE Plasma's colour scheme, which
 // Qt reads at start only, followed when the user picks another.
 
@@ -15,8 +16,9 @@ namespace Toolkit::Appearance {
 
 enum class Scheme { Desktop, Dark, HighContrast, HighContrastInverse };
 
-// Which scheme a GTK theme name (GTK_THEME, as "Name" or "Name:variant")
-// asks for; Desktop for any other.
+// Which scheme a GTK theme name (GTK_THEME, as "Name" or "Name:variant";
+// the desktop's, through the portal) asks for: high contrast, or dark for
+// a dark variant (":dark", "-dark"); Desktop for any other.
 Scheme fromGtkTheme(const QString &theme);
 
 // Which scheme the portal's answers ask for: GNOME's high-contrast key,
