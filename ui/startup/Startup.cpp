@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QVariant>
 #include <QtEndian>
 
 #include <X11/X.h>
@@ -503,42 +504,6 @@ double askXScale(const QByteArray &display, Clock::time_point deadline)
     return 1;
 }
 
-// An integer among the desktop's XSETTINGS (the owner of _XSETTINGS_S<screen>
-// keeps them in its _XSETTINGS_SETTINGS, in the byte order of its first
-// byte), or nothing.
-std::optional<qint32> xsettingsInt(const QByteArray &settings, const QByteArray &wanted)
-{
-    if (settings.size() < 12)
-        return {};
-    const bool big = settings.at(0) != 0;
-    const auto word = [&settings, big](qsizetype at) {
-        return big ? qFromBigEndian<quint32>(settings.constData() + at)
-                   : qFromLittleEndian<quint32>(settings.constData() + at);
-    };
-    const quint32 count = word(8);
-    qsizetype at = 12;
-    for (quint32 i = 0; i < count && at + 4 <= settings.size(); ++i) {
-        const quint8 type = quint8(settings.at(at));
-        const qsizetype nameSize = big ? qFromBigEndian<quint16>(settings.constData() + at + 2)
-                                       : qFromLittleEndian<quint16>(settings.constData() + at + 2);
-        const QByteArray name = settings.mid(at + 4, nameSize);
-        at += 4 + ((nameSize + 3) & ~3) + 4; // the name, then its serial
-        if (at + 4 > settings.size())
-            return {};
-        if (type == 0 && name == wanted)
-            return qint32(word(at));
-        if (type == 0)
-            at += 4;
-        else if (type == 1)
-            at += 4 + ((qsizetype(word(at)) + 3) & ~3);
-        else if (type == 2)
-            at += 8;
-        else
-            return {};
-    }
-    return {};
-}
-
 // The window scale the desktop gives GTK programs (Gdk/WindowScalingFactor
 // in its XSETTINGS); 1 without one.
 int askWindowScale(const QByteArray &display, Clock::time_point deadline)
@@ -555,8 +520,8 @@ int askWindowScale(const QByteArray &display, Clock::time_point deadline)
     const quint32 name = x->atom("_XSETTINGS_SETTINGS");
     if (!owner || !name)
         return 1;
-    const std::optional<qint32> scale = xsettingsInt(x->property(owner, name), "Gdk/WindowScalingFactor");
-    return scale && *scale > 1 ? *scale : 1;
+    const QVariant scale = xsetting(x->property(owner, name), "Gdk/WindowScalingFactor");
+    return scale.typeId() == QMetaType::Int && scale.toInt() > 1 ? scale.toInt() : 1;
 }
 
 // Whether Qt's plugin folders hold a platform plugin of that name, as Qt's
@@ -809,6 +774,45 @@ QString Chooser::causeAfterExit(const QString &platform)
     return QStringLiteral("the window system \"%1\" ended the program while it was starting; "
                           "the lines above are its own words")
         .arg(platform);
+}
+
+QVariant xsetting(const QByteArray &settings, const QByteArray &wanted)
+{
+    if (settings.size() < 12)
+        return {};
+    const bool big = settings.at(0) != 0;
+    const auto word = [&settings, big](qsizetype at) {
+        return big ? qFromBigEndian<quint32>(settings.constData() + at)
+                   : qFromLittleEndian<quint32>(settings.constData() + at);
+    };
+    const quint32 count = word(8);
+    qsizetype at = 12;
+    for (quint32 i = 0; i < count && at + 4 <= settings.size(); ++i) {
+        const quint8 type = quint8(settings.at(at));
+        const qsizetype nameSize = big ? qFromBigEndian<quint16>(settings.constData() + at + 2)
+                                       : qFromLittleEndian<quint16>(settings.constData() + at + 2);
+        const QByteArray name = settings.mid(at + 4, nameSize);
+        at += 4 + ((nameSize + 3) & ~3) + 4; // the name, then its serial
+        if (at + 4 > settings.size())
+            return {};
+        if (type == 0) { // an integer
+            if (name == wanted)
+                return qint32(word(at));
+            at += 4;
+        } else if (type == 1) { // a string: its length, then its bytes
+            const qsizetype size = qsizetype(word(at));
+            if (size < 0 || at + 4 + size > settings.size())
+                return {};
+            if (name == wanted)
+                return settings.mid(at + 4, size);
+            at += 4 + ((size + 3) & ~3);
+        } else if (type == 2) { // a colour
+            at += 8;
+        } else {
+            return {};
+        }
+    }
+    return {};
 }
 
 void giveUp(const QString &cause)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <chrono>
 #include <functional>
@@ -109,6 +110,11 @@ private:
 // Below this many open files GLib, Qt and the display connection cannot
 // all start; measured on X with the accessibility bus, with some to spare.
 constexpr int filesNeeded = 16;
+
+// A setting of an X desktop's settings daemon, from its XSETTINGS as the
+// daemon's window holds them: an int or a string (as bytes); nothing for a
+// colour, a setting not there, or settings cut short.
+QVariant xsetting(const QByteArray &settings, const QByteArray &name);
 
 // The one line on stderr, and exit code 1.
 [[noreturn]] void giveUp(const QString &cause);

@@ -1,5 +1,7 @@
 #include "Appearance.h"
 
+#include "Platform.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -71,6 +73,10 @@ public:
         : QObject(parent)
         , gtk_(fromGtkTheme(qEnvironmentVariable("GTK_THEME")))
     {
+        xTheme_ = Platform::followGtkTheme(this, [this](const QString &theme) {
+            xTheme_ = theme;
+            apply();
+        });
         apply();
         // Off the start-up path: the portal may still be starting, and the
         // window shows in the desktop's colours until it answers.
@@ -167,9 +173,11 @@ private:
         if (scheme == Scheme::Desktop) {
             // GNOME's switch names the HighContrast theme too; with the dark
             // style on, it is white on black, as GNOME's own programs show it.
-            // A dark GTK theme is the dark style where the desktop has no
-            // switch of its own (Xfce's Appearance, which names the theme).
-            const Scheme theme = fromGtkTheme(portal_.gtkTheme);
+            // A dark GTK theme is the dark style where the desktop names a
+            // theme rather than flip a switch (Xfce's Appearance). The X
+            // settings daemon's name comes first: Xfce 4.18 gives it to X
+            // programs alone.
+            const Scheme theme = fromGtkTheme(xTheme_.isEmpty() ? portal_.gtkTheme : xTheme_);
             scheme = theme == Scheme::HighContrastInverse
                          ? theme
                          : fromPortal(portal_.gnomeHighContrast || theme == Scheme::HighContrast,
@@ -188,6 +196,7 @@ private:
     }
 
     Scheme gtk_;
+    QString xTheme_; // the X desktop's settings daemon's
     PortalState portal_;
     Scheme applied_ = Scheme::Desktop;
     QPalette desktop_;
