@@ -17,10 +17,11 @@
 #   window_colour         the commonest colour of the main window's empty
 #                         right side, as RRGGBB; window_is RRGGBB,
 #                         window_readable
-#   portal_followed "SETTING|RRGGBB"…  each GNOME setting (gsettings set
-#                         org.gnome.desktop.SETTING), reaching Vexlor while
-#                         it runs through the desktop portal, gives the
-#                         window that colour (start: the one it started in)
+#   portal_started        the desktop portal, as a desktop's start-up has
+#                         it, answering
+#   styles_followed "COMMAND|RRGGBB"…  each command, the desktop's own way
+#                         of setting its style, turns the running window
+#                         that colour (start: the one it started in)
 # With $VEXLOR_SCREENSHOTS set to a folder, the round leaves each window's
 # picture there, frame and title bar included, as DESKTOP-WINDOW.png.
 
@@ -180,8 +181,8 @@ on_bus() {
         --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
 }
 
-portal_followed() {
-    need dbus-update-activation-environment gdbus gsettings
+portal_started() {
+    need dbus-update-activation-environment gdbus
     # The bus starts the portal and its backends (GNOME's, and GTK's, which
     # serves the settings on GNOME 43 and sway) in the session's
     # environment, so they reach the desktop and its settings. One the
@@ -200,17 +201,19 @@ portal_followed() {
         --object-path /org/freedesktop/portal/desktop \
         --method org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme \
         >/dev/null || fail "the desktop portal does not answer"
+}
+
+styles_followed() {
     launch_vexlor
     until_ok 10 window_readable || fail "no main window to read"
-    local start step setting colour
+    local start step command colour
     start=$(window_colour)
     for step; do
-        setting=${step%|*} colour=${step#*|}
+        command=${step%|*} colour=${step#*|}
         [[ $colour == start ]] && colour=$start
-        gsettings set org.gnome.desktop.$setting
-        until_ok 10 window_is "$colour" ||
-            fail "after gsettings set org.gnome.desktop.$setting the window is $(window_colour), not $colour"
-        echo "gsettings set org.gnome.desktop.$setting: the window is $colour"
+        $command
+        until_ok 10 window_is "$colour" || fail "after $command the window is $(window_colour), not $colour"
+        echo "$command: the window is $colour"
     done
     kill -TERM "$vexlor_pid"
     expect_exit 143

@@ -79,8 +79,13 @@ desktop_after() {
 }
 
 # GNOME's High Contrast switch and dark style, set as its Settings sets
-# them: black on white, white on black, Adwaita's dark grey, as it started.
+# them, reach Vexlor through the desktop portal while it runs: black on
+# white, white on black, Adwaita's dark grey, as it started.
 appearance_followed() {
-    portal_followed "a11y.interface high-contrast true|FFFFFF" "interface color-scheme prefer-dark|000000" \
-        "a11y.interface high-contrast false|303030" "interface color-scheme default|start"
+    need gsettings
+    portal_started
+    styles_followed "gsettings set org.gnome.desktop.a11y.interface high-contrast true|FFFFFF" \
+        "gsettings set org.gnome.desktop.interface color-scheme prefer-dark|000000" \
+        "gsettings set org.gnome.desktop.a11y.interface high-contrast false|303030" \
+        "gsettings set org.gnome.desktop.interface color-scheme default|start"
 }

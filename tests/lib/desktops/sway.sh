@@ -38,7 +38,10 @@ desktop_start() {
 # The dark style, the one preference on sway that reaches programs: set as
 # sway users set it for GTK's, it reaches Vexlor through the desktop portal.
 desktop_after() {
-    portal_followed "interface color-scheme prefer-dark|303030" "interface color-scheme default|start"
+    need gsettings
+    portal_started
+    styles_followed "gsettings set org.gnome.desktop.interface color-scheme prefer-dark|303030" \
+        "gsettings set org.gnome.desktop.interface color-scheme default|start"
 }
 
 # The client area's place on the output and its size, from sway's tree.

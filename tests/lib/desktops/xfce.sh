@@ -8,9 +8,12 @@ desktop_minimise=no
 desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
-    need xfwm4 xfce4-panel xfsettingsd xfconf-query
+    need xfwm4 xfce4-panel xfsettingsd xfconf-query dbus-update-activation-environment
     xserver_start || fail "no X server"
     export XDG_CURRENT_DESKTOP=XFCE XDG_CONFIG_HOME=$work/config
+    # Xfce's settings store, xfconfd, is started by the bus when first
+    # asked: with the journey's folders, not the user's own.
+    dbus-update-activation-environment XDG_CONFIG_HOME XDG_CURRENT_DESKTOP DISPLAY
     background xfwm4 xfwm4 --compositor=off --sm-client-disable
     until_ok 10 window_manager_ready || fail "xfwm4 did not start"
     # As Appearance → Settings → Window Scaling stores it.
@@ -26,4 +29,9 @@ settings_served() {
     xprop -root RESOURCE_MANAGER | grep -q 'Xft\.'
 }
 
-desktop_after() { :; }
+# A dark theme picked in Appearance → Style while Vexlor runs: the settings
+# daemon passes the theme's name on, and Vexlor takes Adwaita's dark grey.
+desktop_after() {
+    styles_followed "xfconf-query -c xsettings -p /Net/ThemeName -s Adwaita-dark|303030" \
+        "xfconf-query -c xsettings -p /Net/ThemeName -s Xfce|start"
+}
