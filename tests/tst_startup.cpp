@@ -326,6 +326,8 @@ private slots:
     void windowScale();
     void realWindowScale_data();
     void realWindowScale();
+    void xsettingRead_data();
+    void xsettingRead();
     void looksKeepTheirDeadline();
     void runtimeFolderNotUtf8();
     void heldLines_data();
@@ -664,6 +666,37 @@ void tst_startup::realWindowScale()
     const FakeDisplay display("/tmp/.X11-unix/X" + number, true,
                               [settings](int client) { serveXSettings(client, settings); });
     QCOMPARE(Probes::real(5s).windowScale(":" + number), scale);
+}
+
+// One setting of a daemon's XSETTINGS, past the others, in either order.
+void tst_startup::xsettingRead_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QVariant>("value");
+
+    for (const bool big : {false, true}) {
+        const char *order = big ? "most significant first" : "least significant first";
+        QTest::addRow("a string, %s", order) << big << QByteArray("Net/ThemeName") << QVariant(QByteArray("Greybird-dark"));
+        QTest::addRow("an integer, %s", order) << big << QByteArray("Xft/DPI") << QVariant(qint32(-1));
+        QTest::addRow("a colour, %s", order) << big << QByteArray("Gtk/ColorScheme") << QVariant();
+        QTest::addRow("not there, %s", order) << big << QByteArray("Net/IconThemeName") << QVariant();
+    }
+}
+
+void tst_startup::xsettingRead()
+{
+    QFETCH(bool, bigEndian);
+    QFETCH(QByteArray, name);
+    QFETCH(QVariant, value);
+
+    const QByteArray settings = xsettings(bigEndian, {{XSetting::Integer, "Gdk/WindowScalingFactor", 2, {}},
+                                                      {XSetting::Colour, "Gtk/ColorScheme", 0, {}},
+                                                      {XSetting::String, "Net/ThemeName", 0, "Greybird-dark"},
+                                                      {XSetting::Integer, "Xft/DPI", -1, {}}});
+    QCOMPARE(Startup::xsetting(settings, name), value);
+    // A string that claims more than there is gives nothing.
+    QCOMPARE(Startup::xsetting(settings.left(settings.indexOf("Greybird") + 4), "Net/ThemeName"), QVariant());
 }
 
 // A socket that takes connections and never reads them, and one whose
