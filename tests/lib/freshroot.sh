@@ -54,6 +54,9 @@ freshroot_new() {
     mkdir -p "$2"
     freshroot_dirs+=("$(cd "$2" && pwd)")
     tar -C "$2" --numeric-owner -xzf "$archive"
+    # The archive keeps its build folder's mode (mktemp's 700) for the
+    # root; a program that drops root (sway) could then open nothing.
+    chmod 755 "$2"
 }
 
 # Inside a private mount namespace, so every mount dies with it.
