@@ -83,21 +83,22 @@ label_shot() {
         compositor_screenshot "$work/screen.png"
     else
         import -window "$id" "$work/screen.png"
-        left=0 top=0
+        s=$x11_scale left=0 top=0
     fi
     share=$(halftone "$work/screen.png" "$(round "($left + 8) * $s")" "$(round "($top + 16) * $s")" \
         "$(round "113 * $s")" "$(round "12 * $s")")
     [[ -n $share ]]
 }
 
-# The X11 window's pixels, drawn at the screen's scale: the design's times
-# the scale, give or take the logical pixel Qt rounds a fraction to.
+# The X11 window's pixels, drawn at SCALE (the display's unless given):
+# the design's times the scale, give or take the logical pixel Qt rounds a
+# fraction to.
 expect_x11_pixels() {
-    local w h
+    local w h scale=${2:-$desktop_scale}
     read -r w h <<<"$1"
-    awk "BEGIN {s = $desktop_scale; slack = s == int(s) ? 0 : s * s
+    awk "BEGIN {s = $scale; slack = s == int(s) ? 0 : s * s
                 exit !(($w - 379 * s)^2 <= slack && ($h - 165 * s)^2 <= slack)}" ||
-        fail "the X11 window has ${w}x$h pixels, not the design's $(round "379 * $desktop_scale")x$(round "165 * $desktop_scale")"
+        fail "the X11 window has ${w}x$h pixels, not the design's $(round "379 * $scale")x$(round "165 * $scale")"
 }
 
 # measure NAME [VAR=VALUE…]: Vexlor started so; the label's share of half
@@ -120,7 +121,7 @@ measure() {
         label_shot
         if [[ -n ${VEXLOR_SCREENSHOTS:-} ]]; then
             local s=$desktop_scale left=$x top=$y
-            [[ $pictures == x11 ]] && left=0 top=0
+            [[ $pictures == x11 ]] && s=$x11_scale left=0 top=0
             convert "$work/screen.png" \
                 -crop "$(round "$w * $s")x$(round "$h * $s")+$(round "$left * $s")+$(round "$top * $s")" \
                 +repage "$VEXLOR_SCREENSHOTS/$journey_label-$name.png"
@@ -164,11 +165,15 @@ if [[ $desktop == sway ]]; then
 fi
 
 if ! has compositor_views; then
-    # X11 windows shown pixel for pixel: drawn at the screen's scale, they
-    # have that many times the designed pixels.
+    # X11 windows drawn at the X screen's scale, that many times the
+    # designed pixels: at a whole scale the screen's own, shown pixel for
+    # pixel. At a fraction GNOME keeps its title bar on Xwayland and scales
+    # the window itself, enlarged from 1 or shrunk from 2.
     measure default
     expect_equal "$platform" x11 "how Vexlor runs"
-    expect_x11_pixels "$pixels"
+    expect_x11_pixels "$pixels" "$x11_scale"
+    [[ $x11_scale == "$desktop_scale" ]] ||
+        echo "drawn at $x11_scale, shown at $desktop_scale by $desktop"
     echo "PASS ($journey_label)"
     exit 0
 fi

@@ -1,10 +1,13 @@
 # GNOME Shell as the Wayland compositor it is on Debian, headless, with its
 # own Xwayland, where Vexlor goes by its X11 windows unless told otherwise.
 # mutter offers no minimise where the Motif hints ask for none.
-#   desktop_scale         the display's scale, whole (1 unless set), set through
+#   desktop_scale         the display's scale (1 unless set), set through
 #                         mutter's display configuration as GNOME's Settings
 #                         sets it, with GNOME's X settings daemon running
-#                         to tell X11 applications (Xft.dpi)
+#                         to tell X11 applications (Xft.dpi); a fraction
+#                         such as 1.5 with the experimental features the
+#                         guides for it turn on (framebuffer scaling, and
+#                         on GNOME 48 Xwayland's own scaling)
 desktop_minimise=no
 desktop_scale=${desktop_scale:-1}
 
@@ -18,8 +21,13 @@ desktop_start() {
     # The shell asks the system bus for logind, accounts and the like, and
     # gives up without one; it copes with their absence.
     private_system_bus
+    # mutter 43 knows only the first of them.
+    if [[ $desktop_scale == *.* ]]; then
+        gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer', 'xwayland-native-scaling']" \
+            2>/dev/null || gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
+    fi
     background gnome-shell gnome-shell --headless --wayland \
-        --virtual-monitor $((1280 * desktop_scale))x$((1024 * desktop_scale)) \
+        --virtual-monitor "$(awk "BEGIN {print 1280 * $desktop_scale \"x\" 1024 * $desktop_scale}")" \
         --wayland-display=wayland-gnome
     until_ok 30 grep -q 'Using public X11 display' "$work/gnome-shell.log" || fail "gnome-shell did not start"
     export WAYLAND_DISPLAY=wayland-gnome
@@ -32,7 +40,16 @@ desktop_start() {
     # the user picks a program.
     until_ok 30 grep -q 'GNOME Shell started at' "$work/gnome-shell.log" || fail "gnome-shell never finished starting"
     until_ok 20 overview_closed || fail "the shell's overview did not close"
-    ((desktop_scale == 1)) || display_scaled
+    [[ $desktop_scale == 1 ]] || display_scaled
+}
+
+# X11 applications are told the scale of the X screen: the display's, or
+# at a fraction, 1 where mutter enlarges X11 windows and the next whole
+# scale where Xwayland scales itself (GNOME 48).
+x_scale_told() {
+    local width
+    read -r width _ <<<"$(screen_size)"
+    xft_dpi_is $((96 * width / 1280))
 }
 
 # Xft.dpi in the X server's resources: xprop shows the tab as \t.
@@ -54,11 +71,10 @@ display_scaled() {
     connector=$(grep -o "(('[^']*'" <<<"$state" | head -1 | tr -d "('")
     mode=$(grep -o "\[('[^']*'" <<<"$state" | head -1 | tr -d "[('")
     display_config ApplyMonitorsConfig "$serial" 1 \
-        "[(0, 0, $desktop_scale.0, 0, true, [('$connector', '$mode', {})])]" "{}" >/dev/null ||
-        fail "mutter refused the scale $desktop_scale"
+        "[(0, 0, $(awk "BEGIN {printf \"%.2f\", $desktop_scale}"), 0, true, [('$connector', '$mode', {})])]" "{}" \
+        >/dev/null || fail "mutter refused the scale $desktop_scale"
     background gsd-xsettings /usr/libexec/gsd-xsettings
-    until_ok 20 xft_dpi_is $((96 * desktop_scale)) ||
-        fail "GNOME's X settings daemon did not tell X11 applications the scale"
+    until_ok 20 x_scale_told || fail "GNOME's X settings daemon did not tell X11 applications the scale"
     echo "mutter's monitor: $(display_config GetCurrentState | grep -o '\[(0, 0, [0-9.]*' | cut -d' ' -f3 | tr -d ,) scale"
 }
 
