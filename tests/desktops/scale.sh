@@ -132,28 +132,6 @@ measure() {
     expect_exit 143
 }
 
-active_is() {
-    compositor_views | awk -F'|' -v t="$1" '$1 == t && $6 == "yes" {found = 1} END {exit !found}'
-}
-
-# Native on KWin, Vexlor still brings an open About forward with the
-# keyboard when Hints/Tips asks, after Alt+Tab left it behind the main
-# window (About, centred on it, covers it whole): KWin's own list says
-# which window is active.
-about_brought_forward() {
-    launch_vexlor
-    until_ok 10 active_is "$main_title" || fail "the main window never got the keyboard"
-    compositor_keys alt+h
-    until_ok 10 active_is 'About Vexlor' || fail "Hints/Tips opened no About with the keyboard"
-    compositor_keys alt+Tab
-    until_ok 10 active_is "$main_title" || fail "Alt+Tab left the main window inactive"
-    compositor_keys alt+h
-    until_ok 10 active_is 'About Vexlor' || fail "Hints/Tips left the open About behind the main window"
-    echo "Hints/Tips brought the open About forward, natively"
-    kill -TERM "$vexlor_pid"
-    expect_exit 143
-}
-
 if [[ $desktop == sway ]]; then
     # Drawn at the output's scale, the text is as sharp as a native window
     # drawn at 2 is on KWin (half tones 0.51 of the label's ink there;
@@ -198,7 +176,7 @@ system)
             fail "X11 windows do not look enlarged: half tones $x11 against $native natively"
     fi
     expect_equal "$platform" wayland "how Vexlor runs where KWin enlarges X11 windows"
-    about_brought_forward
+    about_forward_natively
     ;;
 self)
     # X11 windows are drawn at the screen's pixels, and Vexlor keeps to

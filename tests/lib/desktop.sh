@@ -17,6 +17,13 @@
 #   window_colour         the commonest colour of the main window's empty
 #                         right side, as RRGGBB; window_is RRGGBB,
 #                         window_readable
+#   about_forward_natively  Vexlor started natively (as it is, or with
+#                         QT_QPA_PLATFORM=wayland where it is not), About
+#                         open behind the main window after
+#                         $desktop_other_window (the desktop's keys for
+#                         another window), Hints/Tips brings it forward with
+#                         the keyboard; through the desktop's
+#                         compositor_keys KEY… and compositor_focused TITLE
 #   portal_started        the desktop portal, as a desktop's start-up has
 #                         it, answering
 #   styles_followed "COMMAND|RRGGBB"…  each command, the desktop's own way
@@ -215,6 +222,21 @@ styles_followed() {
         until_ok 10 window_is "$colour" || fail "after $command the window is $(window_colour), not $colour"
         echo "$command: the window is $colour"
     done
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
+}
+
+about_forward_natively() {
+    launch_vexlor "$@"
+    until_ok 10 compositor_focused "$main_title" || fail "natively, the main window never got the keyboard"
+    compositor_keys alt+h
+    until_ok 10 compositor_focused 'About Vexlor' || fail "natively, Hints/Tips opened no About with the keyboard"
+    compositor_keys "$desktop_other_window"
+    until_ok 10 compositor_focused "$main_title" || fail "$desktop_other_window left the main window without the keyboard"
+    compositor_keys alt+h
+    until_ok 10 compositor_focused 'About Vexlor' ||
+        fail "natively, Hints/Tips left the open About behind the main window"
+    echo "natively, Hints/Tips brought the open About forward after $desktop_other_window"
     kill -TERM "$vexlor_pid"
     expect_exit 143
 }

@@ -9,6 +9,8 @@
 #                         guides for it turn on (framebuffer scaling, and
 #                         on GNOME 48 Xwayland's own scaling)
 desktop_minimise=no
+# GNOME's Alt+Tab goes between applications; Alt+` between one's windows.
+desktop_other_window=alt+grave
 desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
@@ -91,7 +93,16 @@ overview_closed() {
 
 desktop_after() {
     wayland_when_asked
+    about_forward_natively QT_QPA_PLATFORM=wayland
     appearance_followed
+}
+
+# Native windows: keys through mutter's remote desktop, the focus from the
+# shell's own list.
+compositor_keys() { /usr/bin/python3 "$lib_dir/gnome_input.py" keys "$@"; }
+
+compositor_focused() {
+    [[ $(/usr/bin/python3 "$lib_dir/gnome_input.py" focused) == "$1" ]]
 }
 
 # GNOME's High Contrast switch and dark style, set as its Settings sets

@@ -14,8 +14,10 @@
 #   compositor_screenshot FILE  KWin's picture of the whole screen, in the
 #                         screen's own pixels
 #   compositor_keys KEY…  keys for native windows, from KWin's fake-input
-#                         device (on Wayland)
+#                         device (on Wayland); compositor_focused TITLE,
+#                         from KWin's list
 desktop_minimise=yes
+desktop_other_window=alt+Tab
 desktop_scale=${desktop_scale:-1}
 desktop_legacy=${desktop_legacy:-system}
 
@@ -95,7 +97,10 @@ EOF
 }
 
 desktop_after() {
-    [[ $1 == wayland ]] && wayland_when_asked
+    if [[ $1 == wayland ]]; then
+        wayland_when_asked
+        about_forward_natively QT_QPA_PLATFORM=wayland
+    fi
     scheme_followed
 }
 
@@ -163,6 +168,10 @@ views_printed() {
 }
 
 compositor_keys() { python3 "$lib_dir/kwin_input.py" "$@"; }
+
+compositor_focused() {
+    compositor_views | awk -F'|' -v t="$1" '$1 == t && $6 == "yes" {found = 1} END {exit !found}'
+}
 
 compositor_screenshot() {
     /usr/bin/python3 - "$1.raw" >"$1.size" <<'EOF'
