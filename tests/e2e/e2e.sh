@@ -331,12 +331,16 @@ journey_no_display() {
     local frozen=$DISPLAY
     kill -STOP "$xserver_pid"
     local rt="XDG_RUNTIME_DIR=$work/runtime"
+    # A display no X server on this machine has, and no X server's port.
+    local absent=55 port=77
+    while [[ -e /tmp/.X$absent-lock || -e /tmp/.X11-unix/X$absent ]]; do absent=$((absent + 1)); done
+    while (echo >/dev/tcp/127.0.0.1/$((6000 + port))) 2>/dev/null; do port=$((port + 1)); done
     local rows=(
         "$vexlor||no graphical display found"
         "$vexlor|QT_QPA_PLATFORM=|no graphical display found"
         "$vexlor|QT_QPA_PLATFORM=;|no graphical display found"
-        "$vexlor|DISPLAY=:55|cannot open the X display :55"
-        "$vexlor|DISPLAY=localhost:77|cannot open the X display localhost:77"
+        "$vexlor|DISPLAY=:$absent|cannot open the X display :$absent"
+        "$vexlor|DISPLAY=localhost:$port|cannot open the X display localhost:$port"
         "$vexlor|DISPLAY=$refusing|the X display $refusing refused the connection"
         "$vexlor|DISPLAY=$refusing XAUTHORITY=/dev/null|the X display $refusing refused the connection"
         "$vexlor|DISPLAY=$frozen|the X display $frozen takes connections but does not answer"
@@ -345,7 +349,7 @@ journey_no_display() {
         "$vexlor|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-dead $rt|cannot connect to the Wayland display wayland-dead"
         "$vexlor|QT_QPA_PLATFORM=wayland $rt|cannot connect to the Wayland display wayland-0"
         "$vexlor|WAYLAND_DISPLAY=wayland-frozen $rt|the Wayland display wayland-frozen takes connections but does not answer"
-        "$vexlor|DISPLAY=:55 WAYLAND_DISPLAY=wayland-77 $rt|cannot connect to the Wayland display wayland-77"
+        "$vexlor|DISPLAY=:$absent WAYLAND_DISPLAY=wayland-77 $rt|cannot connect to the Wayland display wayland-77"
         "$work/bin/vexlor|WAYLAND_DISPLAY=wayland-7 $rt|apt-get install qt6-wayland"
         "$vexlor|QT_QPA_PLATFORM=linuxfb|window system \"linuxfb\""
         "$vexlor|QT_QPA_PLATFORM=eglfs|window system \"eglfs\""
