@@ -191,19 +191,21 @@ on_bus() {
 portal_started() {
     need dbus-update-activation-environment gdbus
     # The bus starts the portal and its backends (GNOME's, and GTK's, which
-    # serves the settings on GNOME 43 and sway) in the session's
-    # environment, so they reach the desktop and its settings. One the
-    # desktop had the bus start before that, with the bus's bare
-    # environment, is replaced.
+    # serves the settings on GNOME 43, sway and openbox) in the session's
+    # environment, so they reach the desktop and its settings. Those the
+    # bus started before that (for Vexlor's first look), with its bare
+    # environment, are replaced.
     dbus-update-activation-environment --all
-    local pid
-    pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.GetConnectionUnixProcessID org.freedesktop.portal.Desktop \
-        2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p') || true
-    if [[ -n $pid ]]; then
+    local name pid
+    for name in org.freedesktop.portal.Desktop org.freedesktop.impl.portal.desktop.gtk \
+        org.freedesktop.impl.portal.desktop.gnome; do
+        pid=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.GetConnectionUnixProcessID "$name" \
+            2>/dev/null | sed -n 's/.*uint32 \([0-9]*\).*/\1/p') || true
+        [[ -n $pid ]] || continue
         kill "$pid" 2>/dev/null || true
-        until_ok 10 eval '! on_bus org.freedesktop.portal.Desktop' || fail "the old portal did not end"
-    fi
+        until_ok 10 eval "! on_bus $name" || fail "the old $name did not end"
+    done
     until_ok 20 gdbus call --session --dest org.freedesktop.portal.Desktop \
         --object-path /org/freedesktop/portal/desktop \
         --method org.freedesktop.portal.Settings.Read org.freedesktop.appearance color-scheme \

@@ -11,7 +11,9 @@ activation token with. The shell lists its windows only to its own tools,
 known by the bus names they own: this takes a portal backend's while it
 asks. Key codes come from the kernel's own header.
 """
+import os
 import re
+import signal
 import sys
 import time
 
@@ -19,6 +21,7 @@ from gi.repository import Gio, GLib
 
 NAMES = {'alt': 'LEFTALT', 'ctrl': 'LEFTCTRL', 'shift': 'LEFTSHIFT', 'Escape': 'ESC',
          'Return': 'ENTER', 'Tab': 'TAB', 'space': 'SPACE'}
+BACKENDS = ('org.freedesktop.impl.portal.desktop.gtk', 'org.freedesktop.impl.portal.desktop.gnome')
 bus = Gio.bus_get_sync(Gio.BusType.SESSION)
 
 
@@ -26,9 +29,27 @@ def call(dest, path, interface, method, args=None):
     return bus.call_sync(dest, path, interface, method, args, None, 0, 10000, None).unpack()
 
 
+def take_backend_name():
+    dbus = ('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus')
+    for _ in range(40):
+        for name in BACKENDS:
+            reply, = call(*dbus, 'RequestName', GLib.Variant('(su)', (name, 4)))  # do not queue
+            if reply in (1, 4):  # primary owner, or already
+                return
+        # Both run, started by the bus for a program's look at the desktop's
+        # settings: the GTK one is asked to end, and the bus starts it
+        # again on the next look.
+        try:
+            pid, = call(*dbus, 'GetConnectionUnixProcessID', GLib.Variant('(s)', (BACKENDS[0],)))
+            os.kill(pid, signal.SIGTERM)
+        except GLib.Error:
+            pass
+        time.sleep(0.05)
+    raise SystemExit('no portal backend name to ask the shell with')
+
+
 def focused():
-    call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'RequestName',
-         GLib.Variant('(su)', ('org.freedesktop.impl.portal.desktop.gtk', 4)))
+    take_backend_name()
     windows, = call('org.gnome.Shell', '/org/gnome/Shell/Introspect', 'org.gnome.Shell.Introspect', 'GetWindows')
     for window in windows.values():
         if window.get('has-focus'):
