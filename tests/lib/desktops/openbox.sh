@@ -9,23 +9,13 @@ desktop_scale=${desktop_scale:-1}
 
 desktop_start() {
     xserver_start --wm || fail "no X server"
-    # GNOME's settings, which GTK programs follow where the desktop has none,
-    # in a file of the journey's own, not in a dconf daemon.
-    export XDG_CONFIG_HOME=$work/config GSETTINGS_BACKEND=keyfile
     # What xrdb loads from ~/.Xresources as the session starts.
     if [[ $desktop_scale != 1 ]]; then
         xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$(awk "BEGIN {print 96 * $desktop_scale}")"
     fi
 }
 
-# openbox has no dark style of its own; the one GTK programs follow reaches
-# Vexlor through the desktop portal while it runs.
-desktop_after() {
-    need gsettings
-    portal_started
-    styles_followed "gsettings set org.gnome.desktop.interface color-scheme prefer-dark|303030" \
-        "gsettings set org.gnome.desktop.interface color-scheme default|start"
-}
+desktop_after() { :; }
 
 desktop_check() {
     local top bottom
