@@ -228,7 +228,7 @@ void serveXSettings(int client, const QByteArray &settings)
 // XSETTINGS as a settings daemon writes them: byte order, serial, count,
 // then each setting's type, name, serial and value, in that order.
 struct XSetting {
-    enum Type { Integer, String, Colour } type;
+    enum Type : quint8 { Integer, String, Colour } type; // a daemon may send others
     QByteArray name;
     qint32 number = 0; // an integer's value
     QByteArray text;   // a string's
