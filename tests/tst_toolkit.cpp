@@ -82,6 +82,8 @@ private slots:
     void pastesAnyTextFormat();
     void designErrorsStopAtOnce_data();
     void designErrorsStopAtOnce();
+    void wholePixelsAtAFraction_data();
+    void wholePixelsAtAFraction();
     void noDragWithoutThePress();
 
 private:
@@ -220,6 +222,31 @@ void TestToolkit::designErrorsStopAtOnce()
     const QString said = QString::fromLocal8Bit(child.readAllStandardError());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit); // in release builds too
     QVERIFY2(said.contains(message), qPrintable(said));
+}
+
+void TestToolkit::wholePixelsAtAFraction_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("fitted");
+
+    QTest::newRow("whole scale") << 379 << 2.0 << 379;
+    QTest::newRow("no scale") << 165 << 1.0 << 165;
+    QTest::newRow("1.5, odd") << 379 << 1.5 << 380;
+    QTest::newRow("1.5, even") << 382 << 1.5 << 382;
+    QTest::newRow("1.25, three short") << 381 << 1.25 << 384;
+    QTest::newRow("1.75, one short") << 283 << 1.75 << 284;
+    // Whole only every 120 pixels: a window that much larger is not the
+    // design, so it stays as drawn.
+    QTest::newRow("121/120, too far") << 379 << 121.0 / 120 << 379;
+}
+
+void TestToolkit::wholePixelsAtAFraction()
+{
+    QFETCH(int, length);
+    QFETCH(double, ratio);
+    QFETCH(int, fitted);
+    QCOMPARE(Toolkit::wholePixels(length, ratio), fitted);
 }
 
 int main(int argc, char *argv[])

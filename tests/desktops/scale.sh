@@ -133,11 +133,12 @@ measure() {
 }
 
 if [[ $desktop == sway ]]; then
-    # Drawn at the output's scale, the text is as sharp as a native window
-    # drawn at 2 is on KWin (half tones 0.51 of the label's ink there;
-    # enlarged from 1, 0.97).
+    # Drawn at the output's pixels, the text is as sharp as Qt draws it
+    # into an X server of that scale: half tones 0.51 of the label's ink at
+    # 2, 0.58 at 1.5. Enlarged from 1, 0.97; at 1.5, a window whose size
+    # makes part pixels is resampled by sway by one pixel: 0.68.
     measure default
-    awk "BEGIN {exit !($share <= 0.6)}" || fail "the text is enlarged: half tones $share of its ink"
+    awk "BEGIN {exit !($share <= 0.62)}" || fail "the text is resampled: half tones $share of its ink"
     echo "PASS ($journey_label)"
     exit 0
 fi

@@ -28,6 +28,18 @@ inline int fontPx(double points, double scale = 1)
     return int(std::lround(points * 20.0 / 15.0 * scale));
 }
 
+// The window length from `length` up, by a few pixels at most, that makes
+// whole device pixels at a fractional scale (380 at 1.5, for 379). A
+// Wayland compositor resamples a window whose pixels it must round, and
+// the text goes soft.
+inline int wholePixels(int length, double ratio)
+{
+    for (int n = length; n <= length + 4; ++n)
+        if (std::abs(n * ratio - std::round(n * ratio)) < 1e-3)
+            return n;
+    return length;
+}
+
 enum class Kind { CommandButton, TextBox, Label, PictureBox, Image, Frame, Line };
 
 enum class Setting : unsigned {

@@ -115,6 +115,7 @@ Form::Form(const Design &design, QWidget *owner)
         setWindowIcon(design.icon());
 
     const QSize client(px(design.clientWidth), px(design.clientHeight));
+    designed_ = client;
     setFixedSize(client);
     if (design.startUp == StartUp::Manual) {
         setGeometry(QRect(QPoint(px(design.left), px(design.top)), client));
@@ -295,6 +296,35 @@ void Form::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool Form::event(QEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // A Wayland compositor tells its fractional scale once the window exists,
+    // often with a configure of the designed size close behind, which Qt
+    // applies after this: the fit is made again once that has landed.
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        fitPixels();
+    else if (event->type() == QEvent::Resize && size() == designed_)
+        QMetaObject::invokeMethod(this, &Form::fitPixels, Qt::QueuedConnection);
+#endif
+    return QDialog::event(event);
+}
+
+// At a fractional scale on Wayland the window grows by a pixel where its
+// designed size would make part pixels. X servers take any size as it is.
+void Form::fitPixels()
+{
+    if (!Platform::isWayland())
+        return;
+    const qreal ratio = devicePixelRatio();
+    const QSize fitted(wholePixels(designed_.width(), ratio),
+                       wholePixels(designed_.height(), ratio));
+    if (fitted == size())
+        return;
+    setFixedSize(fitted);
+    resize(fitted); // where the limits stand already and the size went back
 }
 
 void Form::showEvent(QShowEvent *event)

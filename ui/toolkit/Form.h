@@ -56,6 +56,7 @@ protected:
     }
 
     void reject() override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -74,6 +75,7 @@ private:
     void applyBlackText();
     QRect focusRing() const;
     void followFocus();
+    void fitPixels();
 
     QList<QWidget *> tabOrder_;
     QList<QWidget *> blackText_;
@@ -82,6 +84,7 @@ private:
     bool taskbar_ = false;
     bool pressed_ = false;
     QRect ringShown_;
+    QSize designed_;
     double scale_ = 1;
 };
 
