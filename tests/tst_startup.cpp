@@ -135,29 +135,49 @@ QByteArray readBytes(int fd, qsizetype size)
 // A compositor with an output of each scale: the registry's globals, then
 // for each output bound (as wl_output at version 2, or it is an error) its
 // mode, scale and done, then the second sync's done.
-void serveOutputs(int client, const QList<int> &scales)
+// A compositor with an output at each of `scales`, each showing a mode of
+// 2880x1800 pixels; with `logical` sizes, it has xdg_output too, and says
+// them.
+void serveOutputs(int client, const QList<int> &scales, const QList<QSize> &logical)
 {
+    const qsizetype n = scales.size();
+    const bool xdg = !logical.isEmpty();
     readBytes(client, 24); // get_registry and sync
     QByteArray events = wlEvent(2, 0, wlWord(1) + wlText("wl_compositor") + wlWord(5));
-    for (qsizetype i = 0; i < scales.size(); ++i)
+    for (qsizetype i = 0; i < n; ++i)
         events += wlEvent(2, 0, wlWord(quint32(10 + i)) + wlText("wl_output") + wlWord(4));
+    if (xdg)
+        events += wlEvent(2, 0, wlWord(20) + wlText("zxdg_output_manager_v1") + wlWord(3));
     writeBytes(client, events + wlEvent(3, 0, wlWord(0)));
-    if (scales.isEmpty())
+    if (n == 0)
         return;
-    const QByteArray binds = readBytes(client, 36 * scales.size() + 12);
+    const QByteArray binds = readBytes(client, 36 * n + (xdg ? 48 + 16 * n : 0) + 12);
+    // Requests are laid out as events are: object, size and opcode, words.
+    const quint32 manager = quint32(4 + n), callback = quint32(4 + n + (xdg ? 1 + n : 0));
+    QByteArray expected;
+    for (qsizetype i = 0; i < n; ++i)
+        expected += wlEvent(2, 0, wlWord(quint32(10 + i)) + wlText("wl_output") + wlWord(2) + wlWord(quint32(4 + i)));
+    if (xdg) {
+        expected += wlEvent(2, 0, wlWord(20) + wlText("zxdg_output_manager_v1") + wlWord(1) + wlWord(manager));
+        for (qsizetype i = 0; i < n; ++i)
+            expected += wlEvent(manager, 1, wlWord(quint32(manager + 1 + i)) + wlWord(quint32(4 + i)));
+    }
+    expected += wlEvent(1, 0, wlWord(callback));
+    if (binds != expected) {
+        writeBytes(client, wlEvent(1, 0, wlWord(4) + wlWord(0) + wlText("bad bind")));
+        return;
+    }
     events.clear();
-    for (qsizetype i = 0; i < scales.size(); ++i) {
-        const QByteArray bind = binds.mid(36 * i, 36);
+    for (qsizetype i = 0; i < n; ++i) {
         const quint32 id = quint32(4 + i);
-        if (bind.mid(8, 28) != wlWord(quint32(10 + i)) + wlText("wl_output") + wlWord(2) + wlWord(id)) {
-            writeBytes(client, wlEvent(1, 0, wlWord(id) + wlWord(0) + wlText("bad bind")));
-            return;
-        }
-        events += wlEvent(id, 1, wlWord(3) + wlWord(2560) + wlWord(1440) + wlWord(60000));
+        events += wlEvent(id, 1, wlWord(3) + wlWord(2880) + wlWord(1800) + wlWord(60000));
         events += wlEvent(id, 3, wlWord(quint32(scales[i])));
         events += wlEvent(id, 2, {});
+        if (xdg)
+            events += wlEvent(manager + 1 + quint32(i), 1,
+                              wlWord(quint32(logical[i].width())) + wlWord(quint32(logical[i].height())));
     }
-    writeBytes(client, events + wlEvent(quint32(4 + scales.size()), 0, wlWord(0)));
+    writeBytes(client, events + wlEvent(callback, 0, wlWord(0)));
 }
 
 // SIZE bytes, least significant first; past the fourth, zeros.
@@ -430,27 +450,37 @@ void tst_startup::choice()
 }
 
 // On KDE Plasma, Xwayland unless KWin would enlarge its windows: the
-// output's scale against the one X clients draw at (Xft.dpi over 96).
+// output's scale against the one X clients draw at (Xft.dpi over 96). On
+// GNOME, Xwayland unless the scale is a fraction and Qt draws at one.
 void tst_startup::scales_data()
 {
     QTest::addColumn<QByteArray>("desktop");
     QTest::addColumn<double>("xScale");
-    QTest::addColumn<int>("waylandScale");
+    QTest::addColumn<double>("waylandScale");
+    QTest::addColumn<bool>("drawsFractions");
     QTest::addColumn<QString>("platforms");
 
-    QTest::newRow("KDE at scale 1") << QByteArray("KDE") << 1.0 << 1 << QStringLiteral("xcb;wayland");
-    QTest::newRow("KDE at 2, X scaled by the system") << QByteArray("KDE") << 1.0 << 2 << QStringLiteral("wayland;xcb");
-    QTest::newRow("KDE at 2, X applies it itself") << QByteArray("KDE") << 2.0 << 2 << QStringLiteral("xcb;wayland");
-    QTest::newRow("KDE at 1.5 (2 for wl_output), X applies it") << QByteArray("KDE") << 1.5 << 2 << QStringLiteral("xcb;wayland");
-    QTest::newRow("KDE at 3, Xft.dpi 192") << QByteArray("KDE") << 2.0 << 3 << QStringLiteral("wayland;xcb");
-    QTest::newRow("GNOME's own Xft.dpi is its business") << QByteArray("GNOME") << 1.0 << 2 << QStringLiteral("xcb;wayland");
+    const QString x11 = QStringLiteral("xcb;wayland"), native = QStringLiteral("wayland;xcb");
+    QTest::newRow("KDE at scale 1") << QByteArray("KDE") << 1.0 << 1.0 << true << x11;
+    QTest::newRow("KDE at 2, X scaled by the system") << QByteArray("KDE") << 1.0 << 2.0 << true << native;
+    QTest::newRow("KDE at 2, X applies it itself") << QByteArray("KDE") << 2.0 << 2.0 << true << x11;
+    QTest::newRow("KDE at 1.5, X applies it itself") << QByteArray("KDE") << 1.5 << 1.5 << true << x11;
+    QTest::newRow("KDE at 1.5, X scaled by the system") << QByteArray("KDE") << 1.0 << 1.5 << true << native;
+    QTest::newRow("KDE at 1.25, X scaled by the system") << QByteArray("KDE") << 1.0 << 1.25 << true << native;
+    QTest::newRow("KDE at 3, Xft.dpi 192") << QByteArray("KDE") << 2.0 << 3.0 << true << native;
+    QTest::newRow("GNOME's own Xft.dpi is its business") << QByteArray("GNOME") << 1.0 << 2.0 << true << x11;
+    QTest::newRow("GNOME at 1.5, Qt draws fractions") << QByteArray("GNOME") << 2.0 << 1.5 << true << native;
+    QTest::newRow("GNOME at 1.5, Qt rounds up") << QByteArray("GNOME") << 1.0 << 1.5 << false << x11;
+    QTest::newRow("GNOME at 1") << QByteArray("ubuntu:GNOME") << 1.0 << 1.0 << true << x11;
+    QTest::newRow("sway is left to Qt's own order") << QByteArray("sway") << 1.0 << 1.5 << true << native;
 }
 
 void tst_startup::scales()
 {
     QFETCH(QByteArray, desktop);
     QFETCH(double, xScale);
-    QFETCH(int, waylandScale);
+    QFETCH(double, waylandScale);
+    QFETCH(bool, drawsFractions);
     QFETCH(QString, platforms);
 
     bool asked = false;
@@ -459,19 +489,18 @@ void tst_startup::scales()
         [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
         [](const QString &) { return true; },
         [] { return 1024; },
-        [&asked, xScale](const QByteArray &display) {
-            asked = true;
-            return display == ":1" ? xScale : 0.0;
-        },
+        [xScale](const QByteArray &display) { return display == ":1" ? xScale : 0.0; },
         [&asked, waylandScale](const QByteArray &socket) {
             asked = true;
-            return socket == "/run/user/1000/wayland-0" ? waylandScale : 0;
+            return socket == "/run/user/1000/wayland-0" ? waylandScale : 0.0;
         },
         [](const QByteArray &) { return 1; },
+        drawsFractions,
     };
     const Plan plan = Chooser({":1", "wayland-0", "/run/user/1000", std::nullopt, {}, desktop}, probes).plan();
     QCOMPARE(plan.platforms.join(u';'), platforms);
-    QCOMPARE(asked, desktop == "KDE");
+    // Asked only where the answer could change the choice.
+    QCOMPARE(asked, desktop == "KDE" || (desktop.contains("GNOME") && drawsFractions));
 }
 
 void tst_startup::causeAfterQtFailed_data()
@@ -562,14 +591,22 @@ void tst_startup::realScales_data()
     QTest::addColumn<bool>("x");
     QTest::addColumn<QByteArray>("resources"); // X: the root's resources
     QTest::addColumn<QList<int>>("outputs");   // Wayland: the outputs' scales
+    QTest::addColumn<QList<QSize>>("logical"); // and their logical sizes, where told
     QTest::addColumn<double>("scale");
 
-    QTest::newRow("X, Xft.dpi 192") << true << QByteArray("Xft.dpi:\t192\n") << QList<int>() << 2.0;
+    QTest::newRow("X, Xft.dpi 192") << true << QByteArray("Xft.dpi:\t192\n") << QList<int>() << QList<QSize>() << 2.0;
     QTest::newRow("X, Xft.dpi 144 among others")
-        << true << QByteArray("Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi: 144\nXft.hinting:\t1\n") << QList<int>() << 1.5;
-    QTest::newRow("X without Xft.dpi") << true << QByteArray("Xcursor.size:\t24\n") << QList<int>() << 1.0;
-    QTest::newRow("Wayland, outputs at 1 and 2") << false << QByteArray() << QList<int>{1, 2} << 2.0;
-    QTest::newRow("Wayland, no output") << false << QByteArray() << QList<int>() << 1.0;
+        << true << QByteArray("Xcursor.size:\t24\nXft.antialias:\t1\nXft.dpi: 144\nXft.hinting:\t1\n") << QList<int>()
+        << QList<QSize>() << 1.5;
+    QTest::newRow("X without Xft.dpi") << true << QByteArray("Xcursor.size:\t24\n") << QList<int>() << QList<QSize>() << 1.0;
+    QTest::newRow("Wayland, outputs at 1 and 2") << false << QByteArray() << QList<int>{1, 2} << QList<QSize>() << 2.0;
+    QTest::newRow("Wayland, no output") << false << QByteArray() << QList<int>() << QList<QSize>() << 1.0;
+    // 2880x1800 pixels shown as 1920x1200 is 1.5, which wl_output rounds up.
+    QTest::newRow("Wayland at 1.5") << false << QByteArray() << QList<int>{2} << QList<QSize>{{1920, 1200}} << 1.5;
+    QTest::newRow("Wayland at 1.5, the screen turned")
+        << false << QByteArray() << QList<int>{2} << QList<QSize>{{1200, 1920}} << 1.5;
+    QTest::newRow("Wayland at 1 and 1.25")
+        << false << QByteArray() << QList<int>{1, 2} << QList<QSize>{{2880, 1800}, {2304, 1440}} << 1.25;
 }
 
 // The scale looks read what a real server sends; their fakes answer only
@@ -579,19 +616,20 @@ void tst_startup::realScales()
     QFETCH(bool, x);
     QFETCH(QByteArray, resources);
     QFETCH(QList<int>, outputs);
+    QFETCH(QList<QSize>, logical);
     QFETCH(double, scale);
 
     QTemporaryDir dir;
     const QByteArray number = QByteArray::number(9000 + ::getpid() % 1000);
     const FakeDisplay display(x ? "/tmp/.X11-unix/X" + number : QFile::encodeName(dir.filePath(QStringLiteral("w"))), x,
-                              [x, resources, outputs](int client) {
+                              [x, resources, outputs, logical](int client) {
                                   if (x)
                                       serveResources(client, resources);
                                   else
-                                      serveOutputs(client, outputs);
+                                      serveOutputs(client, outputs, logical);
                               });
     const Probes probes = Probes::real(5s);
-    QCOMPARE(x ? probes.xScale(":" + number) : double(probes.waylandScale(display.path())), scale);
+    QCOMPARE(x ? probes.xScale(":" + number) : probes.waylandScale(display.path()), scale);
 }
 
 // Xfce's window scaling, which Qt does not read, becomes Qt's scale factor

@@ -10,10 +10,10 @@
 # Where the desktop gives its own window list and pictures of the screen
 # (compositor_views, compositor_screenshot: KWin), the text is measured
 # there, against the same program drawn natively, and X11 drawn by force.
-# On GNOME, which shows X11 windows pixel for pixel at a whole scale, and
-# on the X11 desktops (Xfce, openbox), the X11 window's own pixels are the
-# picture. On sway, where Vexlor is a native client and there is no X11,
-# its tree and grim's picture.
+# On GNOME, the shell's picture of the screen, where a native window is
+# found by its background; on the X11 desktops (Xfce, openbox), the X11
+# window's own pixels. On sway, where Vexlor is a native client and there
+# is no X11, its tree and grim's picture.
 set -euo pipefail
 vexlor=$1
 desktop=$2
@@ -41,6 +41,7 @@ x11_scale=$(awk "BEGIN {print $(screen_size | cut -d' ' -f1) / 1280}")
 # needs a GPU's render node for that, and draws with QPainter without one
 # (as in a container). There, only the sizes and the choice are checked.
 pictures=x11
+has screen_picture && pictures=screen
 if has compositor_screenshot; then
     pictures=compositor
     if ! compositor_screenshot "$work/screen.png" 2>"$work/screenshot.log"; then
@@ -69,22 +70,56 @@ place_main() {
         platform=wayland
         IFS='|' read -r _ x y w h _ <<<"$view"
         pixels=
+    elif has screen_picture && compositor_focused "$main_title" && screen_picture "$work/screen.png"; then
+        # Where the desktop lists no places (GNOME): the client area in the
+        # shell's picture of the screen.
+        platform=wayland
+        read -r w h x y <<<"$(client_on_screen "$work/screen.png")"
+        # Its corner may fall inside a logical pixel: kept as a fraction.
+        x=$(awk "BEGIN {print $x / $desktop_scale}") y=$(awk "BEGIN {print $y / $desktop_scale}")
+        w=$(round "$w / $desktop_scale") h=$(round "$h / $desktop_scale")
+        pixels=
     else
         return 1
     fi
+}
+
+# The box a window's background fills on the screen, "WIDTH HEIGHT X Y" in
+# its pixels: the light colour most pixels have, the wallpaper being dark
+# and title bars and text boxes white.
+client_on_screen() {
+    local colour
+    colour=$(convert "$1" -alpha off -depth 8 -format %c histogram:info:- |
+        awk '{n = $1 + 0; c = $3
+              light = c ~ /^#[EF][0-9A-F][EF][0-9A-F][EF][0-9A-F]$/
+              if (light && c != "#FFFFFF" && n > most) {most = n; pick = c}}
+             END {print pick}')
+    [[ -n $colour ]] && convert "$1" -alpha off -fill black +opaque "$colour" -format '%@' info: | tr 'x+' '  '
+}
+
+# take_picture FILE: a picture with the main window in it, and "SCALE LEFT
+# TOP" for where its client area is there: the compositor's or the shell's
+# picture of the screen, or the X11 window's own.
+take_picture() {
+    case $pictures in
+    compositor) compositor_screenshot "$1" ;;
+    screen) screen_picture "$1" ;;
+    x11)
+        import -window "$id" "$1"
+        echo "$x11_scale 0 0"
+        return
+        ;;
+    esac
+    echo "$desktop_scale $x $y"
 }
 
 # The label "To Translate", at 8,16 and 113 wide in logical pixels, down
 # to where the text box below it begins, 12 lower: its share of half tones
 # in the picture, once drawn.
 label_shot() {
-    local s=$desktop_scale left=$x top=$y
-    if [[ $pictures == compositor ]]; then
-        compositor_screenshot "$work/screen.png"
-    else
-        import -window "$id" "$work/screen.png"
-        s=$x11_scale left=0 top=0
-    fi
+    local s left top
+    read -r s left top <<<"$(take_picture "$work/screen.png")"
+    frame="$s $left $top"
     share=$(halftone "$work/screen.png" "$(round "($left + 8) * $s")" "$(round "($top + 16) * $s")" \
         "$(round "113 * $s")" "$(round "12 * $s")")
     [[ -n $share ]]
@@ -120,8 +155,8 @@ measure() {
         until_ok 10 label_shot || fail "$name: the label was never drawn"
         label_shot
         if [[ -n ${VEXLOR_SCREENSHOTS:-} ]]; then
-            local s=$desktop_scale left=$x top=$y
-            [[ $pictures == x11 ]] && s=$x11_scale left=0 top=0
+            local s left top
+            read -r s left top <<<"$frame"
             convert "$work/screen.png" \
                 -crop "$(round "$w * $s")x$(round "$h * $s")+$(round "$left * $s")+$(round "$top * $s")" \
                 +repage "$VEXLOR_SCREENSHOTS/$journey_label-$name.png"
@@ -132,27 +167,45 @@ measure() {
     expect_exit 143
 }
 
-if [[ $desktop == sway ]]; then
-    # Drawn at the output's pixels, the text is as sharp as Qt draws it
-    # into an X server of that scale: half tones 0.51 of the label's ink at
-    # 2, 0.58 at 1.5. Enlarged from 1, 0.97; at 1.5, a window whose size
-    # makes part pixels is resampled by sway by one pixel: 0.68.
-    measure default
+# Drawn at the output's pixels, the text is as sharp as Qt draws it into
+# an X server of that scale: half tones 0.51 of the label's ink at 2, 0.58
+# at 1.5. Enlarged from 1, 0.97; shrunk from 2 to 1.5, 0.71; at 1.5, a
+# window whose size makes part pixels, resampled by one pixel: 0.68.
+expect_sharp() {
     awk "BEGIN {exit !($share <= 0.62)}" || fail "the text is resampled: half tones $share of its ink"
+}
+
+if [[ $desktop == sway ]]; then
+    measure default
+    expect_sharp
     echo "PASS ($journey_label)"
     exit 0
 fi
 
+# Qt draws at Wayland's fractional scales from 6.5 on.
+draws_fractions() {
+    [[ $(printf '%s\n' 6.5 "${VEXLOR_QT_VERSION:?no Qt version given}" | sort -V | head -1) == 6.5 ]]
+}
+
 if ! has compositor_views; then
-    # X11 windows drawn at the X screen's scale, that many times the
-    # designed pixels: at a whole scale the screen's own, shown pixel for
-    # pixel. At a fraction GNOME keeps its title bar on Xwayland and scales
-    # the window itself, enlarged from 1 or shrunk from 2.
     measure default
-    expect_equal "$platform" x11 "how Vexlor runs"
-    expect_x11_pixels "$pixels" "$x11_scale"
-    [[ $x11_scale == "$desktop_scale" ]] ||
-        echo "drawn at $x11_scale, shown at $desktop_scale by $desktop"
+    if [[ $desktop_scale == *.* ]] && draws_fractions; then
+        # GNOME at a fraction scales X11 windows, enlarged from 1 or shrunk
+        # from 2; a native window drawn at the fraction it shows pixel for
+        # pixel.
+        expect_equal "$platform" wayland "how Vexlor runs at a fractional scale"
+        expect_sharp
+        measure x11 QT_QPA_PLATFORM=xcb
+    else
+        # X11 windows drawn at the X screen's scale, that many times the
+        # designed pixels: at a whole scale the screen's own, shown pixel
+        # for pixel. Where Qt rounds a fraction up, a native window is
+        # shrunk as much, and GNOME keeps its title bar on Xwayland.
+        expect_equal "$platform" x11 "how Vexlor runs"
+        expect_x11_pixels "$pixels" "$x11_scale"
+        [[ $x11_scale == "$desktop_scale" ]] ||
+            echo "drawn at $x11_scale, shown at $desktop_scale by $desktop"
+    fi
     echo "PASS ($journey_label)"
     exit 0
 fi

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
-"""Keys for GNOME Shell's native windows, and which window has the keyboard.
+"""Keys for GNOME Shell's native windows, which window has the keyboard,
+and the shell's picture of the screen.
 
     gnome_input.py keys alt+h …   presses keys, by xdotool's names
     gnome_input.py focused        the title of the window with the keyboard
+    gnome_input.py picture FILE   the screen as the shell shows it, in its
+                                  own pixels
 
 Keys go through mutter's remote-desktop session, as a remote keyboard's
 would, held as a hand holds them: with a chord's keys all sent at once, the
@@ -56,6 +59,14 @@ def focused():
             print(window.get('title', ''))
 
 
+def picture(path):
+    take_backend_name()
+    done, _ = call('org.gnome.Shell', '/org/gnome/Shell/Screenshot', 'org.gnome.Shell.Screenshot',
+                   'Screenshot', GLib.Variant('(bbs)', (False, False, path)))
+    if not done:
+        raise SystemExit('the shell took no picture')
+
+
 def keys(chords):
     with open('/usr/include/linux/input-event-codes.h') as header:
         codes = {m[1]: int(m[2]) for m in re.finditer(r'#define (KEY_\w+)\s+(\d+)\b', header.read())}
@@ -87,6 +98,8 @@ def keys(chords):
 if __name__ == '__main__':
     if len(sys.argv) > 1 and sys.argv[1] == 'focused':
         focused()
+    elif len(sys.argv) == 3 and sys.argv[1] == 'picture':
+        picture(sys.argv[2])
     elif len(sys.argv) > 2 and sys.argv[1] == 'keys':
         keys(sys.argv[2:])
     else:

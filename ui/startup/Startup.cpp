@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSize>
 #include <QVariant>
 #include <QtEndian>
 
@@ -9,6 +10,7 @@
 #include <X11/Xauth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -200,12 +202,14 @@ Probe askWayland(const QByteArray &path, Clock::time_point deadline)
     return {greet(socket, wlRequest(1, 0, wlUint(2)), reply, 8, deadline), {}};
 }
 
-// The largest scale of the compositor's outputs (wl_output's scale event,
-// an integer): what a native window is drawn at on the densest screen.
-// The registry names the outputs; each is bound at version 2, the first
-// with that event, and a second sync waits for what they send. 1 where
-// anything is amiss.
-int askWaylandScale(const QByteArray &path, Clock::time_point deadline)
+// The largest scale of the compositor's outputs: what a native window is
+// drawn at on the densest screen. Each output's mode against its size in
+// the desktop's logical pixels (xdg_output), which holds a fraction such as
+// 1.5; without that, wl_output's scale, a whole number rounded up. The
+// registry names the outputs; they are bound at version 2, the first with
+// the scale event (or lower, as offered), and a second sync waits for what
+// they send. 1 where anything is amiss.
+double askWaylandScale(const QByteArray &path, Clock::time_point deadline)
 {
     if (path.isEmpty())
         return 1;
@@ -214,12 +218,16 @@ int askWaylandScale(const QByteArray &path, Clock::time_point deadline)
     const Socket socket(AF_UNIX);
     if (connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline) != Answer::Answers)
         return 1;
+    struct Output {
+        quint32 name = 0, version = 1, id = 0, logicalId = 0;
+        int scale = 1;
+        QSize mode, logical;
+    };
     const quint32 registry = 2;
-    quint32 callback = 3, next = 4;
+    quint32 callback = 3, next = 4, xdgOutputs = 0;
     QByteArray outgoing = wlRequest(1, 1, wlUint(registry)) + wlRequest(1, 0, wlUint(callback));
-    QByteArray binds; // sent with the second sync
-    QList<quint32> outputs;
-    int scale = 1;
+    QList<Output> outputs;
+    bool bound = false;
     QByteArray in;
     for (;;) {
         // One whole event: its header says how long it is.
@@ -234,31 +242,64 @@ int askWaylandScale(const QByteArray &path, Clock::time_point deadline)
             return 1;
         const QByteArray event = in.left(size);
         in.remove(0, size);
+        const auto output = std::find_if(outputs.begin(), outputs.end(), [object](const Output &o) {
+            return o.id == object || o.logicalId == object;
+        });
         if (object == 1 && opcode == 0) // wl_display.error
             return 1;
         if (object == registry && opcode == 0 && size >= 16) { // global: name, interface, version
             const qsizetype nameLength = qsizetype(get32(event, 12));
             if (nameLength < 1 || 16 + nameLength > size)
                 return 1;
-            if (event.mid(16, nameLength - 1) == "wl_output") {
-                const qsizetype afterName = 16 + ((nameLength + 3) & ~3);
-                if (afterName + 4 > size)
-                    return 1;
-                const quint32 version = std::min<quint32>(get32(event, afterName), 2);
-                outputs << next;
-                binds += wlRequest(registry, 0, wlUint(get32(event, 8)) + wlString("wl_output")
-                                                       + wlUint(version) + wlUint(next++));
+            const QByteArray interface = event.mid(16, nameLength - 1);
+            const qsizetype afterName = 16 + ((nameLength + 3) & ~3);
+            if (afterName + 4 > size)
+                return 1;
+            if (interface == "wl_output") {
+                Output added;
+                added.name = get32(event, 8);
+                added.version = std::min<quint32>(get32(event, afterName), 2);
+                outputs.append(added);
+            } else if (interface == "zxdg_output_manager_v1") {
+                xdgOutputs = get32(event, 8);
             }
         } else if (object == callback && opcode == 0) { // done
-            if (binds.isEmpty())
-                return scale;
+            if (bound || outputs.isEmpty())
+                break;
+            bound = true;
+            QByteArray requests;
+            for (Output &o : outputs) {
+                o.id = next++;
+                requests += wlRequest(registry, 0, wlUint(o.name) + wlString("wl_output") + wlUint(o.version) + wlUint(o.id));
+            }
+            if (xdgOutputs) {
+                const quint32 manager = next++;
+                requests += wlRequest(registry, 0, wlUint(xdgOutputs) + wlString("zxdg_output_manager_v1")
+                                                       + wlUint(1) + wlUint(manager));
+                for (Output &o : outputs) {
+                    o.logicalId = next++;
+                    requests += wlRequest(manager, 1, wlUint(o.logicalId) + wlUint(o.id)); // get_xdg_output
+                }
+            }
             callback = next++;
-            outgoing = binds + wlRequest(1, 0, wlUint(callback));
-            binds.clear();
-        } else if (outputs.contains(object) && opcode == 3 && size >= 12) { // wl_output.scale
-            scale = std::max(scale, int(get32(event, 8)));
+            outgoing = requests + wlRequest(1, 0, wlUint(callback));
+        } else if (output != outputs.end() && object == output->id && opcode == 1 && size >= 24) {
+            if (get32(event, 8) & 1) // wl_output.mode, the current one
+                output->mode = QSize(int(get32(event, 12)), int(get32(event, 16)));
+        } else if (output != outputs.end() && object == output->id && opcode == 3 && size >= 12) {
+            output->scale = int(get32(event, 8)); // wl_output.scale
+        } else if (output != outputs.end() && object == output->logicalId && opcode == 1 && size >= 16) {
+            output->logical = QSize(int(get32(event, 8)), int(get32(event, 12))); // xdg_output.logical_size
         }
     }
+    double largest = 1;
+    for (const Output &o : std::as_const(outputs)) {
+        // A turned screen turns both sizes; the longer sides still match.
+        const int logical = std::max(o.logical.width(), o.logical.height());
+        const int pixels = std::max(o.mode.width(), o.mode.height());
+        largest = std::max(largest, logical > 0 && pixels > 0 ? double(pixels) / logical : double(o.scale));
+    }
+    return largest;
 }
 
 // --- X11 -----------------------------------------------------------------
@@ -600,6 +641,8 @@ Probes Probes::real(std::chrono::milliseconds deadline)
         [deadline](const QByteArray &display) { return askXScale(display, Clock::now() + deadline); },
         [deadline](const QByteArray &path) { return askWaylandScale(path, Clock::now() + deadline); },
         [deadline](const QByteArray &display) { return askWindowScale(display, Clock::now() + deadline); },
+        // Qt 6.5 is the first to draw at Wayland's fractional scales.
+        QT_VERSION >= QT_VERSION_CHECK(6, 5, 0),
     };
 }
 
@@ -648,16 +691,24 @@ bool Chooser::answers(const QString &platform)
     return true; // nothing here can look at the others
 }
 
+// Where X windows come out soft and native ones sharp.
 // KWin enlarges an X window drawn at a smaller scale than its output's
-// (Plasma 5's default for legacy applications, "scaled by the system"):
-// blurred text, where a native window is drawn at the output's own scale.
-// Given "apply scaling themselves" and Plasma's Xft.dpi, the scales match.
-// A half step of difference is the scale rounded up for wl_output.
-bool Chooser::enlargesX11()
+// (Plasma 5's default for legacy applications, "scaled by the system").
+// Given "apply scaling themselves" and Plasma's Xft.dpi, the scales match,
+// give or take the whole dots Xft.dpi is kept in.
+// GNOME at a fractional scale enlarges X windows drawn at 1, or shrinks
+// them from 2, while a Qt that draws at fractions is shown pixel for pixel.
+bool Chooser::x11Soft()
 {
-    if (!isDesktop(env_.currentDesktop, "KDE") || !probes_.xScale || !probes_.waylandScale)
+    if (!probes_.waylandScale)
         return false;
-    return probes_.waylandScale(env_.waylandSocket()) - probes_.xScale(env_.display) > 0.5;
+    if (isDesktop(env_.currentDesktop, "KDE") && probes_.xScale)
+        return probes_.waylandScale(env_.waylandSocket()) - probes_.xScale(env_.display) > 0.05;
+    if (isDesktop(env_.currentDesktop, "GNOME") && probes_.drawsFractions) {
+        const double scale = probes_.waylandScale(env_.waylandSocket());
+        return std::abs(scale - std::round(scale)) > 0.01;
+    }
+    return false;
 }
 
 // Xfce's window scaling reaches GTK programs alone: its Xft.dpi leaves the
@@ -692,7 +743,7 @@ Plan Chooser::plan()
         if (!env_.display.isEmpty())
             platforms << QStringLiteral("xcb");
         if (platforms.size() == 2 && prefersX11(env_.currentDesktop) && answers(platforms[1])
-            && !enlargesX11())
+            && !x11Soft())
             platforms.swapItemsAt(0, 1);
     }
 

@@ -55,14 +55,17 @@ struct Probes {
     std::function<bool(const QString &platform)> plugin;
     std::function<int()> fileLimit; // how many files the process may open
     // The scale X clients draw themselves at (Xft.dpi over 96), and the
-    // largest scale of the compositor's outputs; asked only on KDE Plasma,
-    // where both could serve. Without them, nothing is taken as enlarged.
+    // largest scale of the compositor's outputs (1.5, say); asked only on
+    // KDE Plasma and GNOME, where both could serve. Without them, X is
+    // taken as sharp.
     std::function<double(const QByteArray &display)> xScale;
-    std::function<int(const QByteArray &socketPath)> waylandScale;
+    std::function<double(const QByteArray &socketPath)> waylandScale;
     // The window scale an X desktop gives GTK programs (XSETTINGS'
     // Gdk/WindowScalingFactor), asked only on Xfce: its settings set that
     // alone for a HiDPI screen, and Qt reads only Xft.dpi.
     std::function<int(const QByteArray &display)> windowScale;
+    // This Qt draws native windows at a fractional scale as it is.
+    bool drawsFractions = false;
 
     static Probes real(std::chrono::milliseconds deadline);
 };
@@ -98,7 +101,7 @@ private:
     const Probe &x();
     const Probe &wayland();
     bool answers(const QString &platform);
-    bool enlargesX11();
+    bool x11Soft();
     int scaleFactor(const QString &platform);
     QString displayCause(const QString &platform, const Probe &probe) const;
 

@@ -1,6 +1,9 @@
 # GNOME Shell as the Wayland compositor it is on Debian, headless, with its
-# own Xwayland, where Vexlor goes by its X11 windows unless told otherwise.
-# mutter offers no minimise where the Motif hints ask for none.
+# own Xwayland, where Vexlor goes by its X11 windows unless told otherwise
+# (or, with a Qt that draws at fractions, at a fractional scale). mutter
+# offers no minimise where the Motif hints ask for none. Native windows
+# take keys, and are read, through the shell (compositor_keys,
+# compositor_focused, screen_picture FILE).
 #   desktop_scale         the display's scale (1 unless set), set through
 #                         mutter's display configuration as GNOME's Settings
 #                         sets it, with GNOME's X settings daemon running
@@ -104,6 +107,9 @@ compositor_keys() { /usr/bin/python3 "$lib_dir/gnome_input.py" keys "$@"; }
 compositor_focused() {
     [[ $(/usr/bin/python3 "$lib_dir/gnome_input.py" focused) == "$1" ]]
 }
+
+# screen_picture FILE: the shell's picture of the screen, in its pixels.
+screen_picture() { /usr/bin/python3 "$lib_dir/gnome_input.py" picture "$1"; }
 
 # GNOME's High Contrast switch and dark style, set as its Settings sets
 # them, reach Vexlor through the desktop portal while it runs: black on
