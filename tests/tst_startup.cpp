@@ -132,12 +132,12 @@ QByteArray readBytes(int fd, qsizetype size)
     return bytes.left(got);
 }
 
-// A compositor with an output of each scale: the registry's globals, then
-// for each output bound (as wl_output at version 2, or it is an error) its
-// mode, scale and done, then the second sync's done.
 // A compositor with an output at each of `scales`, each showing a mode of
-// 2880x1800 pixels; with `logical` sizes, it has xdg_output too, and says
-// them.
+// 2880x1800 pixels; with `logical` sizes, it has xdg_output too. It sends
+// the registry's globals; then, for exactly the requests expected (each
+// output bound as wl_output at version 2, the manager and an xdg_output
+// for each, and a sync), each output's mode, scale, done and logical size,
+// and the sync's done; for anything else, an error.
 void serveOutputs(int client, const QList<int> &scales, const QList<QSize> &logical)
 {
     const qsizetype n = scales.size();

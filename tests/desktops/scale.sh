@@ -54,7 +54,7 @@ fi
 # Where the main window is, in logical pixels, and how it runs: an X11
 # window as Xwayland has it, a native one as the compositor lists it.
 place_main() {
-    local view
+    local view client
     if [[ $desktop == sway ]] && view=$(view_of "$main_title"); then
         platform=wayland
         IFS='|' read -r _ x y w h _ <<<"$view"
@@ -73,8 +73,9 @@ place_main() {
     elif has screen_picture && compositor_focused "$main_title" && screen_picture "$work/screen.png"; then
         # Where the desktop lists no places (GNOME): the client area in the
         # shell's picture of the screen.
+        client=$(client_on_screen "$work/screen.png") || return 1
         platform=wayland
-        read -r w h x y <<<"$(client_on_screen "$work/screen.png")"
+        read -r w h x y <<<"$client"
         # Its corner may fall inside a logical pixel: kept as a fraction.
         x=$(awk "BEGIN {print $x / $desktop_scale}") y=$(awk "BEGIN {print $y / $desktop_scale}")
         w=$(round "$w / $desktop_scale") h=$(round "$h / $desktop_scale")
