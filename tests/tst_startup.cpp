@@ -3,9 +3,11 @@
 // the real looks against sockets made here, then the held stderr in a child
 // process for each way a start can end.
 
-#include "Startup.h"
+#include "Chooser.h"
+#include "XSettings.h"
 #include "Watch.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,6 +351,8 @@ private slots:
     void xsettingRead_data();
     void xsettingRead();
     void looksKeepTheirDeadline();
+    void theStartKeepsOneBudget_data();
+    void theStartKeepsOneBudget();
     void runtimeFolderNotUtf8();
     void heldLines_data();
     void heldLines();
@@ -436,8 +440,8 @@ void tst_startup::choice()
     if (platform != "-")
         env.qpaPlatform = platform;
     const Probes probes{
-        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified")}; },
-        [w](const QByteArray &) { return Probe{w, {}}; },
+        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified"), {}}; },
+        [w](const QByteArray &) { return Probe{w, {}, {}}; },
         [](const QString &) { return true; },
         [fileLimit] { return fileLimit; },
         [](const QByteArray &) { return 1.0; },
@@ -485,8 +489,8 @@ void tst_startup::scales()
 
     bool asked = false;
     const Probes probes{
-        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
-        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}, {}}; },
         [](const QString &) { return true; },
         [] { return 1024; },
         [xScale](const QByteArray &display) { return display == ":1" ? xScale : 0.0; },
@@ -524,6 +528,12 @@ void tst_startup::causeAfterQtFailed_data()
         << QStringLiteral("cannot start on the window system \"eglfs\": Could not find DRM device!");
     QTest::newRow("X answered us, Qt failed all the same") << QByteArray("xcb") << Answer::Answers << true << QString()
         << QStringLiteral("cannot start on the window system \"xcb\": it gave no reason");
+    // The display answered and the plugin is there: reinstalling is no cure.
+    QTest::newRow("X answered us, Qt advises reinstalling") << QByteArray("xcb") << Answer::Answers << true
+        << QStringLiteral("This application failed to start because no Qt platform plugin could be initialized. "
+                          "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: xcb.")
+        << QStringLiteral("cannot start on the window system \"xcb\": This application failed to start because no "
+                          "Qt platform plugin could be initialized.");
 }
 
 void tst_startup::causeAfterQtFailed()
@@ -536,8 +546,8 @@ void tst_startup::causeAfterQtFailed()
 
     const Environment env{":1", "wayland-1", "/run/user/1000", platform, {}, {}};
     Chooser chooser(env, {
-        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified")}; },
-        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [x](const QByteArray &) { return Probe{x, QStringLiteral("No protocol specified"), {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}, {}}; },
         [plugins](const QString &) { return plugins; },
         [] { return 1024; },
         {},
@@ -584,6 +594,8 @@ void tst_startup::realLooks()
     const Probe probe = x ? probes.x(":" + number) : probes.wayland(display.path());
     QCOMPARE(probe.answer, answer);
     QCOMPARE(probe.detail, detail);
+    // A greeted X connection is held until Qt has its own.
+    QCOMPARE(bool(probe.held), x && answer == Answer::Answers);
 }
 
 void tst_startup::realScales_data()
@@ -665,8 +677,8 @@ void tst_startup::windowScale()
         env.waylandDisplay = "wayland-0";
     }
     const Probes probes{
-        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
-        [](const QByteArray &) { return Probe{Answer::Answers, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}, {}}; },
+        [](const QByteArray &) { return Probe{Answer::Answers, {}, {}}; },
         [](const QString &) { return true; },
         [] { return 1024; },
         [](const QByteArray &) { return 1.0; },
@@ -732,9 +744,9 @@ void tst_startup::xsettingRead()
                                                       {XSetting::Colour, "Gtk/ColorScheme", 0, {}},
                                                       {XSetting::String, "Net/ThemeName", 0, "Greybird-dark"},
                                                       {XSetting::Integer, "Xft/DPI", -1, {}}});
-    QCOMPARE(Startup::xsetting(settings, name), value);
+    QCOMPARE(Desktop::xsetting(settings, name), value);
     // A string that claims more than there is gives nothing.
-    QCOMPARE(Startup::xsetting(settings.left(settings.indexOf("Greybird") + 4), "Net/ThemeName"), QVariant());
+    QCOMPARE(Desktop::xsetting(settings.left(settings.indexOf("Greybird") + 4), "Net/ThemeName"), QVariant());
 }
 
 // A socket that takes connections and never reads them, and one whose
@@ -764,6 +776,35 @@ void tst_startup::looksKeepTheirDeadline()
     for (int fd : waiting)
         ::close(fd);
     QCOMPARE(probes.wayland(QFile::encodeName(dir.filePath(QStringLiteral("none")))).answer, Answer::NotThere);
+}
+
+// A live X server and a frozen compositor: the looks at both displays, the
+// scales' on KDE and the one after Qt ended all come out of one budget,
+// where each used to wait its own, and the frozen one does not use up the
+// X server's share.
+void tst_startup::theStartKeepsOneBudget_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::newRow("KDE, where the scales count") << QByteArray("KDE");
+    QTest::newRow("a desktop that puts Wayland first") << QByteArray("sway");
+}
+
+void tst_startup::theStartKeepsOneBudget()
+{
+    QFETCH(QByteArray, desktop);
+    QTemporaryDir dir;
+    const FakeDisplay frozen(QFile::encodeName(dir.filePath(QStringLiteral("wayland-0"))), false, nullptr);
+    const QByteArray number = QByteArray::number(6000 + ::getpid() % 1000);
+    const FakeDisplay x("/tmp/.X11-unix/X" + number, true, serveSetup);
+    QElapsedTimer timer;
+    timer.start();
+    Chooser chooser({":" + number, "wayland-0", QFile::encodeName(dir.path()), std::nullopt, "wayland", desktop},
+                    Probes::real(1s));
+    QCOMPARE(chooser.plan().platforms, QStringList{QStringLiteral("xcb")});
+    QCOMPARE(chooser.causeAfterExit(QStringLiteral("xcb")),
+             QStringLiteral("the window system \"xcb\" ended the program while it was starting; "
+                            "the lines above are its own words"));
+    QVERIFY2(timer.elapsed() < 1500, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
 }
 
 // Paths are bytes: a live compositor under a folder whose name is not UTF-8
@@ -825,7 +866,7 @@ void tst_startup::heldLines()
         std::signal(SIGTRAP, SIG_DFL);
         std::signal(SIGABRT, SIG_DFL);
         Chooser chooser({":1", {}, {}, platform.toLatin1(), {}, {}},
-                        {[afterwards](const QByteArray &) { return Probe{afterwards, {}}; },
+                        {[afterwards](const QByteArray &) { return Probe{afterwards, {}, {}}; },
                          [](const QByteArray &) { return Probe{}; },
                          [](const QString &) { return true; }, [] { return 1024; }, {}, {}, {}});
         Watch watch(chooser, platform);

@@ -1,4 +1,5 @@
 #include "Appearance.h"
+#include "Chooser.h"
 #include "Form1.h"
 #include "Watch.h"
 
@@ -9,7 +10,8 @@ using namespace std::chrono_literals;
 int main(int argc, char *argv[])
 {
     Startup::keepStandardStreams();
-    // A display that does not answer within this is passed over or named.
+    // All the looks at the displays together take no longer than this: one
+    // that does not answer within it is passed over or named.
     Startup::Chooser chooser(Startup::Environment::fromProcess(), Startup::Probes::real(3s));
     const Startup::Plan plan = chooser.plan();
     if (!plan.failure.isEmpty())
@@ -20,6 +22,7 @@ int main(int argc, char *argv[])
 
     Startup::Watch watch(chooser, plan.platforms.first());
     QApplication app(argc, argv);
+    chooser.letGo();
     watch.setPlatform(QGuiApplication::platformName());
     if (QGuiApplication::screens().isEmpty())
         watch.fail(QStringLiteral("the window system \"%1\" has no screen to show windows on")

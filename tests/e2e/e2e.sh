@@ -391,6 +391,26 @@ journey_no_display() {
     done
 }
 
+journey_resetting_server() {
+    # An X server started by hand resets each time its last client leaves.
+    # Vexlor starts right after another client has left, time after time,
+    # and comes up every time, as a bare Qt program does.
+    xserver_start --resets || fail "no X server"
+    shown_or_ended() {
+        ! kill -0 "$vexlor_pid" 2>/dev/null || xwininfo -root -tree | grep -qF "\"$main_title\""
+    }
+    local round
+    for round in $(seq 100); do
+        xprop -root _NET_SUPPORTED >/dev/null 2>&1 || true
+        launch_vexlor
+        until_ok 20 shown_or_ended || fail "round $round: no window"
+        kill -0 "$vexlor_pid" 2>/dev/null || fail "round $round: it ended: $(cat "$work/vexlor.log")"
+        kill -TERM "$vexlor_pid"
+        wait "$vexlor_pid" || true
+    done
+    echo "$round starts, each shown"
+}
+
 journey_text_size() {
     # The desktop's text size at 16 points, set in qt6ct as a user does: the
     # whole design grows by 16/11, as the X server shows it.

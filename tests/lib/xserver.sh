@@ -5,26 +5,30 @@
 #                           openbox as its window manager with --wm; sets
 #                           DISPLAY. With
 #                           --cookie it admits only clients with its cookie,
-#                           in $work/cookie. $xserver_pid is the server's.
+#                           in $work/cookie; with --resets it resets when its
+#                           last client leaves, as one started by hand
+#                           (`Xvfb :99 &`) does. $xserver_pid is the server's.
 #   session_bus_start       a private session bus, as every desktop has
 #   a11y_bus_start          the accessibility bus on it (and it, if need be)
 
 xserver_start() {
-    local wm= auth=() option
+    local wm= auth=() noreset=-noreset option
     for option; do
         case $option in
         --wm) wm=1 ;;
+        --resets) noreset= ;;
         --cookie) auth=(-auth "$work/cookie") && xauth -q -f "$work/cookie" add :0 . "$(mcookie)" 2>/dev/null ;;
         esac
     done
     rm -f "$work/display"
     # Xvfb picks a free display itself and writes its number to the fd. It
-    # must not reset when its last client leaves: the window manager would
-    # lose its connection between two short-lived xdotool calls. 96 dpi, as
+    # must not reset when its last client leaves, unless asked to: the window
+    # manager would lose its connection between two short-lived xdotool
+    # calls. 96 dpi, as
     # Xorg tells its clients: Xfce's settings daemon passes it on as Xft.dpi.
     local scale=${desktop_scale:-1}
     background xvfb Xvfb -displayfd 3 -screen 0 "$(awk "BEGIN {print 1280 * $scale \"x\" 1024 * $scale}")x24" -dpi 96 \
-        -nolisten tcp -noreset "${auth[@]}" 3>"$work/display"
+        -nolisten tcp $noreset "${auth[@]}" 3>"$work/display"
     xserver_pid=$last_pid
     if ! until_ok 10 test -s "$work/display"; then
         echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Startup.h"
+#include "Chooser.h"
 
 #include <QtGlobal>
 

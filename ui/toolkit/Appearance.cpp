@@ -1,5 +1,6 @@
 #include "Appearance.h"
 
+#include "Desktop.h"
 #include "Platform.h"
 
 #include <QApplication>
@@ -34,8 +35,7 @@ const QString kdeGlobalSettings = QStringLiteral("org.kde.KGlobalSettings");
 // Where Qt itself takes its colours from kdeglobals: a Plasma session.
 bool kdeSession()
 {
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(u"KDE", Qt::CaseInsensitive)
-           && qEnvironmentVariableIntValue("KDE_SESSION_VERSION") >= 5;
+    return Desktop::running("KDE") && qEnvironmentVariableIntValue("KDE_SESSION_VERSION") >= 5;
 }
 
 QPalette made(const QColor &window, const QColor &text, const QColor &base, const QColor &button,

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
-#include "Startup.h"
+#include "Desktop.h"
+#include "XSettings.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ private:
             settings = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
                                   xcb_get_property_value_length(reply));
         std::free(reply);
-        return QString::fromUtf8(Startup::xsetting(settings, "Net/ThemeName").toByteArray());
+        return QString::fromUtf8(Desktop::xsetting(settings, "Net/ThemeName").toByteArray());
     }
 
     xcb_connection_t *connection_;
@@ -94,12 +95,12 @@ private:
 
 bool isX11()
 {
-    return Startup::isX11(QGuiApplication::platformName());
+    return Desktop::isX11(QGuiApplication::platformName());
 }
 
 bool isWayland()
 {
-    return Startup::isWayland(QGuiApplication::platformName());
+    return Desktop::isWayland(QGuiApplication::platformName());
 }
 
 bool needsFramelessForNoTitle()
@@ -133,15 +134,12 @@ QString followGtkTheme(QObject *context, std::function<void(const QString &theme
     xcb_connection_t *connection = isX11() ? x11Connection() : nullptr;
     if (!connection)
         return {};
-    // The daemon owns the selection _XSETTINGS_S<screen> with a window of
-    // its own, which holds the settings.
-    const QByteArray display = qgetenv("DISPLAY");
-    const QByteArray screen = display.mid(display.lastIndexOf(':') + 1).split('.').value(1, "0");
+    const QByteArray selection = Desktop::xsettingsSelection(qgetenv("DISPLAY"));
     xcb_get_selection_owner_reply_t *reply = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom(connection, "_XSETTINGS_S" + screen)), nullptr);
+        connection, xcb_get_selection_owner(connection, atom(connection, selection)), nullptr);
     const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
     std::free(reply);
-    const xcb_atom_t settings = atom(connection, "_XSETTINGS_SETTINGS");
+    const xcb_atom_t settings = atom(connection, Desktop::xsettingsProperty);
     if (owner == XCB_WINDOW_NONE || settings == XCB_ATOM_NONE)
         return {};
     return (new GtkThemeWatch(connection, owner, settings, std::move(changed), context))->theme();
