@@ -1,7 +1,9 @@
-// Starts as the program does (or, with "bare", as a bare Qt window with one
-// line edit and one button), writes a line to stdout once the window has
-// first painted, and quits. bench_startup times it from outside.
+// Starts as the program does, its looks at the displays included (or, with
+// "bare", as a bare Qt window with one line edit and one button), writes a
+// line to stdout once the window has first painted, and quits.
+// bench_startup times it from outside.
 
+#include "Chooser.h"
 #include "Form1.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,10 +44,19 @@ private:
 
 int main(int argc, char *argv[])
 {
+    using namespace std::chrono_literals;
+    const bool isBare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    std::optional<Startup::Chooser> chooser;
+    if (!isBare) {
+        chooser.emplace(Startup::Environment::fromProcess(), Startup::Probes::real(3s));
+        chooser->prepare();
+    }
     QApplication app(argc, argv);
+    if (chooser)
+        chooser->letGo();
     FirstPaint firstPaint;
     std::unique_ptr<QWidget> bare;
-    if (argc > 1 && std::strcmp(argv[1], "bare") == 0) {
+    if (isBare) {
         bare = std::make_unique<QWidget>();
         auto *layout = new QHBoxLayout(bare.get());
         layout->addWidget(new QLineEdit);

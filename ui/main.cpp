@@ -13,14 +13,7 @@ int main(int argc, char *argv[])
     // All the looks at the displays together take no longer than this: one
     // that does not answer within it is passed over or named.
     Startup::Chooser chooser(Startup::Environment::fromProcess(), Startup::Probes::real(3s));
-    const Startup::Plan plan = chooser.plan();
-    if (!plan.failure.isEmpty())
-        Startup::giveUp(plan.failure);
-    qputenv("QT_QPA_PLATFORM", plan.platforms.join(u';').toLocal8Bit());
-    if (plan.scaleFactor > 1)
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(plan.scaleFactor));
-
-    Startup::Watch watch(chooser, plan.platforms.first());
+    Startup::Watch watch(chooser, chooser.prepare());
     QApplication app(argc, argv);
     chooser.letGo();
     watch.setPlatform(QGuiApplication::platformName());

@@ -153,4 +153,15 @@ Plan Chooser::plan()
     return {usable, {}, scaleFactor(usable.first())};
 }
 
+QString Chooser::prepare()
+{
+    const Plan chosen = plan();
+    if (!chosen.failure.isEmpty())
+        giveUp(chosen.failure);
+    qputenv("QT_QPA_PLATFORM", chosen.platforms.join(u';').toLocal8Bit());
+    if (chosen.scaleFactor > 1)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(chosen.scaleFactor));
+    return chosen.platforms.first();
+}
+
 } // namespace Startup

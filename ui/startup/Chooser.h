@@ -28,6 +28,9 @@ public:
     Chooser(Environment environment, Probes probes);
 
     Plan plan();
+    // The plan, told to Qt through the environment it reads; the platform
+    // Qt tries first. Gives up with the one line where none can be used.
+    QString prepare();
     // Why Qt could not start on the platform; qtSaid is Qt's last word, used
     // for platforms nothing here can look at.
     QString cause(const QString &platform, const QString &qtSaid = {});
