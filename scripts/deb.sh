@@ -30,12 +30,11 @@ if ((${#tools[@]})) || ! dpkg-checkbuilddeps >/dev/null 2>&1; then
     "${apt[@]}" build-dep -y -q --no-install-recommends ./
 fi
 
-# The tracked files and any new ones not ignored, edits included, without
-# the build folders: what a source package is made of.
+# The tracked files, edits included: what a source package is made of. A
+# file that cannot be read fails the build rather than going missing.
 rm -rf build/deb
 mkdir -p build/deb/vexlor
-git ls-files -z --cached --others --exclude-standard |
-    tar --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -x -C build/deb/vexlor
+git ls-files -z --cached | tar --null -T - -cf - | tar -x -C build/deb/vexlor
 (cd build/deb/vexlor && dpkg-buildpackage -us -uc)
 
 deb=build/deb/vexlor_$(dpkg-parsechangelog -S Version)_$(dpkg --print-architecture).deb
