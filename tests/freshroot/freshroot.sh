@@ -2,9 +2,9 @@
 # Tries Vexlor as a newcomer would, on a fresh minimal Debian root with
 # nothing installed beforehand, shown on this test's own X server.
 #   freshroot.sh SOURCE_DIR RELEASE run    the README's first command
-#   freshroot.sh SOURCE_DIR RELEASE test   the README's test command: its
-#                                          unit tests, journeys, desktop
-#                                          rounds and benchmark smoke runs
+#   freshroot.sh SOURCE_DIR RELEASE test   the README's test command, both
+#                                          passes, but for the fresh roots and
+#                                          packages, which would nest roots
 # RELEASE is a Debian code name (bookworm, trixie). Needs root and
 # debootstrap; exits 77 (skipped) without them.
 set -euo pipefail
@@ -27,25 +27,27 @@ source_copy "$source_dir" "$root/root/vexlor"
 
 case $mode in
 run) script='cd /root/vexlor && bash scripts/run.sh' ;;
-# The test command's first pass without the fresh-root and package checks,
-# which would nest roots: the builds and tests a user runs, and the rounds
-# on the release's own desktops (GNOME Shell, KWin, Xfce, sway, openbox).
-test) script='cd /root/vexlor && bash scripts/setup.sh --tests --desktops && cmake --preset default &&
-              cmake --build --preset default && ctest --preset default -LE "freshroot|package"' ;;
+# The builds and tests a user runs, with the rounds on the release's own
+# desktops (GNOME Shell, KWin, Xfce, sway, openbox), and the sanitizer pass.
+test) script='cd /root/vexlor && bash scripts/test.sh --here' ;;
 esac
 xserver_start --wm || fail "no X server"
 freshroot_limit=1500
-[[ $mode == test ]] && freshroot_limit=2400
+[[ $mode == test ]] && freshroot_limit=3300
 in_root "$root" "$script" >"$work/inside.log" 2>&1 &
 inside_pid=$!
 
 if [[ $mode == test ]]; then
     code=0
     wait "$inside_pid" || code=$?
-    grep -E "tests passed|Failed|Skipped|Not Run" "$work/inside.log" || true
+    grep -E "tests passed|Failed|Skipped|Not Run|^tests: " "$work/inside.log" || true
     if ((code != 0)); then
-        # What the failed tests printed, which the tail below would cut.
+        # What the failed tests printed, which the tail below would cut, and
+        # the logs the failed journeys inside kept.
         sed -n '/^[0-9]*\/[0-9]* Test *#[0-9]*: .*Failed/,/^ *Start /p' "$work/inside.log" | tail -n 300 >&2
+        for kept in "$root"/tmp/vexlor-failed-*; do
+            [[ -d $kept ]] && journey_keep "$kept"
+        done
         fail "the test command ended with $code"
     fi
     echo "PASS (fresh $release root, test) in $((SECONDS - started)) s"

@@ -32,19 +32,24 @@ freshroot_mirror() {
 }
 
 freshroot_archive() {
-    local release=$1 archive=$freshroot_cache/$1-minbase.tar.gz mirror new
+    local release=$1 archive=$freshroot_cache/$1-minbase.tar.gz mirror new lock
+    mkdir -p "$freshroot_cache"
+    # Made once, for all the checks that run side by side: the first makes
+    # it, the others wait for it.
+    exec {lock}>"$archive.lock"
+    flock "$lock"
     if [[ ! -s $archive ]]; then
         mirror=$(freshroot_mirror)
         [[ -n $mirror ]] || skip "no Debian archive in this machine's apt configuration"
         echo "Making a pristine $release root from $mirror (kept in $archive)" >&2
         new=$(mktemp -d "$work/debootstrap.XXXXXX")
-        mkdir -p "$freshroot_cache"
         debootstrap --variant=minbase "$release" "$new" "$mirror" >"$work/debootstrap.log" 2>&1 \
             || fail "debootstrap failed: $(tail -n 20 "$work/debootstrap.log")"
         tar -C "$new" --numeric-owner -czf "$archive.part" .
         mv "$archive.part" "$archive"
         rm -rf --one-file-system "$new"
     fi
+    exec {lock}>&-
     echo "$archive"
 }
 

@@ -30,6 +30,10 @@
 #   expect_clipboard TEXT WHAT, expect_clipboard_file FILE WHAT
 #   source_copy SOURCE_DIR DEST  the tracked files as a user's copy holds
 #                         them, uncommitted edits included, no build output
+#   journey_keep PATH…    keeps those files or folders for the reader of a
+#                         failure; a failed journey keeps its own logs (a
+#                         sanitizer's whole report among them) by itself, in
+#                         $TMPDIR/vexlor-failed-LABEL.*, and says where
 
 lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 atspi=$(cd "$lib_dir/../a11y" && pwd)/atspi.py
@@ -73,6 +77,10 @@ journey_end() {
     [[ -n $journey_watchdog ]] && kill "$journey_watchdog" 2>/dev/null
     [[ -n $journey_tidy ]] && "$journey_tidy"
     stop_pids "${pids[@]}"
+    if ((code != 0)) && [[ -d ${work:-} ]]; then
+        journey_keep $(find "$work" -maxdepth 1 -type f)
+        [[ -n $journey_kept ]] && echo "The journey's logs are kept in $journey_kept" >&2
+    fi
     left=$(stop_marked)
     if [[ -n $left ]]; then
         echo "FAIL ($journey_label): still running after the journey: $left" >&2
@@ -239,6 +247,14 @@ expect_clipboard_file() {
 expect_clipboard() {
     printf '%s' "$1" >"$work/expected"
     expect_clipboard_file "$work/expected" "$2"
+}
+
+journey_kept=
+journey_keep() {
+    (($#)) || return 0
+    [[ -n $journey_kept ]] ||
+        journey_kept=$(mktemp -d "${TMPDIR:-/tmp}/vexlor-failed-${journey_label//[^A-Za-z0-9_.-]/_}.XXXXXX")
+    cp -r "$@" "$journey_kept/"
 }
 
 source_copy() {
