@@ -90,15 +90,15 @@ sleep 0.3 # let the last repaint land
 import -window "$(xwininfo -name "Weston Compositor - screen0" | awk "/Window id/ {print \$4}")" "$out/wayland.png"
 
 # The three windows on GNOME and on KDE Plasma, title bars as they draw them.
-VEXLOR_SCREENSHOTS=$out tests/desktops/desktop.sh "$vexlor" gnome >/dev/null
-VEXLOR_SCREENSHOTS=$out tests/desktops/desktop.sh "$vexlor" kde x11 >/dev/null
+VEXLOR_SCREENSHOTS=$out tests/rounds/desktop_round.sh "$vexlor" gnome >/dev/null
+VEXLOR_SCREENSHOTS=$out tests/rounds/desktop_round.sh "$vexlor" kde x11 >/dev/null
 # The main window at display scale 2, in the screen's own pixels: on KWin,
 # as Vexlor runs where X11 windows would be enlarged and as such a window
 # would look (with X11 applications scaling themselves it looks the same
 # as natively); and on GNOME.
-VEXLOR_SCREENSHOTS=$work tests/desktops/scale.sh "$vexlor" kde 2 system >/dev/null
+VEXLOR_SCREENSHOTS=$work tests/rounds/scale_round.sh "$vexlor" kde 2 system >/dev/null
 cp "$work/kde-scale-2-system-default.png" "$out/kde-scale2-native.png"
 cp "$work/kde-scale-2-system-x11.png" "$out/kde-scale2-x11-enlarged.png"
-VEXLOR_SCREENSHOTS=$work tests/desktops/scale.sh "$vexlor" gnome 2 >/dev/null
+VEXLOR_SCREENSHOTS=$work tests/rounds/scale_round.sh "$vexlor" gnome 2 >/dev/null
 cp "$work/gnome-scale-2-default.png" "$out/gnome-scale2.png"
 echo "Screenshots written to $out"

@@ -28,6 +28,7 @@
 #   expect_exit CODE [SECONDS]  the program ends with that code
 #   expect_equal ACTUAL EXPECTED WHAT
 #   expect_clipboard TEXT WHAT, expect_clipboard_file FILE WHAT
+#   expect_read TEXT      the output box holds TEXT, as AT-SPI reads it
 #   source_copy SOURCE_DIR DEST  the tracked files as a user's copy holds
 #                         them, uncommitted edits included, no build output
 #   journey_keep PATH…    keeps those files or folders for the reader of a
@@ -257,6 +258,11 @@ journey_keep() {
     cp -r "$@" "$journey_kept/"
 }
 
+expect_read() {
+    until_ok 5 sh -c '[ "$("$0" text Translation)" = "$1" ]' "$atspi" "$1" ||
+        fail "Translate gave $("$atspi" text Translation)"
+}
+
 source_copy() {
     local tree
     mkdir -p "$2"
@@ -266,5 +272,6 @@ source_copy() {
 
 source "$lib_dir/xserver.sh"
 source "$lib_dir/windows.sh"
+source "$lib_dir/provides.sh"
 source "$lib_dir/route.sh"
 source "$lib_dir/freshroot.sh"

@@ -56,10 +56,7 @@ use_weston() {
         expect_equal "$(view_of Vexlor | cut -d'|' -f4,5 | tr '|' ' ')" "${route_size[splash]}" \
             "the splash's surface"
     }
-    expect_translation() {
-        until_ok 5 sh -c '[ "$("$0" text Translation)" = "$1" ]' "$atspi" "$1" ||
-            fail "Translate gave $("$atspi" text Translation)"
-    }
+    expect_translation() { expect_read "$1"; }
 }
 
 wayland_launch_vexlor() {

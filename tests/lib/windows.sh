@@ -6,7 +6,7 @@
 #                         the manager keeps no _NET_ACTIVE_WINDOW
 #   find_window TITLE [SECONDS]  its id once the manager lists it, focused
 #   client_geometry ID    "X Y WIDTH HEIGHT" of its client area
-#   screen_size           "WIDTH HEIGHT"
+#   x11_screen_size       "WIDTH HEIGHT"
 #   open_splash           by mouse: Alt+H, a double click on the icon, Unlock
 #   colours_in WINDOW X Y W H  "COUNT RRGGBB" a line, commonest first, of
 #                         that part of the window as the X server shows it
@@ -29,7 +29,7 @@ client_geometry() {
                              /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-screen_size() {
+x11_screen_size() {
     xwininfo -root | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}'
 }
 

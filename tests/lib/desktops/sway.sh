@@ -87,10 +87,7 @@ keys() {
 
 type_text() { wtype -s 300 "$1"; }
 
-expect_translation() {
-    until_ok 5 sh -c '[ "$("$0" text Translation)" = "$1" ]' "$atspi" "$1" ||
-        fail "Translate gave $("$atspi" text Translation)"
-}
+expect_translation() { expect_read "$1"; }
 
 screen_size() { echo 1280 1024; }
 
@@ -120,8 +117,8 @@ def walk(node):
 sys.exit(walk(json.load(sys.stdin)))' "$1"
 }
 
-before_step() { :; }
-after_step() {
+desktop_step_before() { :; }
+desktop_step_after() {
     case $1 in
     about)
         # Open behind the main window, About is asked for with a token of

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tries Vexlor as a newcomer would, on a fresh minimal Debian root with
 # nothing installed beforehand, shown on this test's own X server.
-#   freshroot.sh SOURCE_DIR RELEASE run    the README's first command
-#   freshroot.sh SOURCE_DIR RELEASE test   the README's test command, both
+#   newcomer.sh SOURCE_DIR RELEASE run    the README's first command
+#   newcomer.sh SOURCE_DIR RELEASE test   the README's test command, both
 #                                          passes, but for the fresh roots and
 #                                          packages, which would nest roots
 # RELEASE is a Debian code name (bookworm, trixie). Needs root and

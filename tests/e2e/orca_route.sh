@@ -3,7 +3,7 @@
 # Orca screen reader running, on the journey's own X server. The user's
 # route, each step with the phrase Orca must speak for it, a literal of the
 # design; before it, a tour of the main window by Tab.
-#   orca.sh VEXLOR_BINARY
+#   orca_route.sh VEXLOR_BINARY
 set -euo pipefail
 
 vexlor=$1

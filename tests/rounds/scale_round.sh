@@ -2,7 +2,7 @@
 # Vexlor on a HiDPI screen, on a desktop set up as its own settings leave
 # it: the main window at its designed size in logical pixels, and drawn at
 # the screen's density.
-#   scale.sh VEXLOR_BINARY DESKTOP SCALE [SETTING]
+#   scale_round.sh VEXLOR_BINARY DESKTOP SCALE [SETTING]
 # DESKTOP names a file in tests/lib/desktops/ that honours desktop_scale
 # (2, or a fraction such as 1.5); SETTING is its desktop_legacy, where it
 # has one.
@@ -21,7 +21,7 @@ desktop_scale=$3
 desktop_legacy=${4:-}
 lib=$(dirname "$0")/../lib
 source "$lib/journey.sh"
-source "$lib/desktop.sh"
+source "$lib/round.sh"
 source "$lib/desktops/$desktop.sh"
 journey_begin "$desktop-scale-$desktop_scale${desktop_legacy:+-$desktop_legacy}"
 need convert

@@ -1,22 +1,18 @@
-# Sourced by tests/desktops/desktop.sh after journey.sh: what every desktop
-# journey shares. A desktop is one file in tests/lib/desktops/, NAME.sh,
-# that defines
-#   desktop_start [SESSION]  starts it headless, from Debian's packages, with
-#                         everything it starts registered with the journey;
-#                         for an X11 window manager it leaves DISPLAY set
-#   desktop_minimise      yes or no: whether its manager offers to minimise
-#                         the windows (as it says in _NET_WM_ALLOWED_ACTIONS)
-# and, for a Wayland one, the route's functions (see route.sh) and its own
-# after_step. The round, read from the desktop's own view of the windows:
-# the route, and on X11 at each window the manager's hints.
+# Sourced by the rounds (tests/rounds/) after journey.sh: what every desktop
+# round shares. A desktop is one file in tests/lib/desktops/, NAME.sh, that
+# gives what provides.sh lists (desktop_start, desktop_minimise, and for a
+# Wayland one the route's functions). The round, read from the desktop's
+# own view of the windows: the route, and on X11 at each window the
+# manager's hints.
 #   private_system_bus    a throwaway D-Bus standing in as the system bus, for
 #                         desktops that will not start without one
 #   window_manager_ready  whether a window manager runs on $DISPLAY
+#   x11_hints_before NAME, x11_hints_after NAME  the X11 desktops' checks
+#                         around each step of the route
 #   wayland_when_asked    with QT_QPA_PLATFORM=wayland, a native Wayland
 #                         window after all
-#   window_colour         the commonest colour of the main window's empty
-#                         right side, as RRGGBB; window_is RRGGBB,
-#                         window_readable
+#   x11_window_colour     the main window's colour as the X server has it;
+#                         window_is RRGGBB, window_readable, by window_colour
 #   about_forward_natively  Vexlor started natively (as it is, or with
 #                         QT_QPA_PLATFORM=wayland where it is not), About
 #                         open behind the main window after
@@ -116,11 +112,9 @@ expect_centred() {
 }
 
 # The X11 managers' hints at each window, and About minimised (where the
-# manager allows it) and brought back by Hints/Tips. A desktop's file may
-# add checks of its own in desktop_check NAME, after each step.
-desktop_check() { :; }
-
-before_step() {
+# manager allows it) and brought back by Hints/Tips; then the desktop's own
+# desktop_check NAME.
+x11_hints_before() {
     [[ $1 == message ]] || return 0
     check_window main yes
     local id
@@ -131,7 +125,7 @@ before_step() {
         fail "the main window has no icon for the taskbar"
 }
 
-after_step() {
+x11_hints_after() {
     local about
     case $1 in
     about)
@@ -171,7 +165,7 @@ wayland_when_asked() {
     expect_exit 143
 }
 
-window_colour() {
+x11_window_colour() {
     colours_in "$(window_id main)" 330 70 40 40 | head -1 | cut -d' ' -f2
 }
 
