@@ -8,9 +8,9 @@
 #                    of their own: what a fresh Debian 13 root runs inside
 set -euo pipefail
 cd "$(dirname "$0")/.."
-here=()
+here=
 case ${1:-} in
---here) here=(-LE 'freshroot|package') ;;
+--here) here=1 ;;
 '') ;;
 *) echo "usage: $0 [--here]" >&2 && exit 2 ;;
 esac
@@ -23,30 +23,34 @@ cmake --build --preset default
 cmake --preset sanitize >/dev/null
 nice -n 10 cmake --build --preset sanitize >build-sanitize/build.log 2>&1 &
 sanitize_build=$!
-
-passed=0 failed=0
-# pass PRESET LOG [ARGS…]: the pass, its output kept in LOG; its tests'
-# times, slowest first, and its counts added up.
-pass() {
-    local preset=$1 log=$2 code=0
-    shift 2
-    ctest --preset "$preset" "$@" 2>&1 | tee "$log" || code=$?
-    echo "== Each test's time in the $preset pass, slowest first"
-    sed -n 's/^ *[0-9]*\/[0-9]* *Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" |
-        sort -rn | awk '{printf "%8.1f s  %s\n", $1, $2}'
-    read -r total bad < <(sed -n 's/.* tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log")
-    passed=$((passed + ${total:-0} - ${bad:-0})) failed=$((failed + ${bad:-0}))
-    return "$code"
-}
+# The fresh roots and packages, the longest checks, each in roots of its
+# own, run beside both passes of everything else.
+if [[ -z $here ]]; then
+    ctest --preset default -L 'freshroot|package' -j3 >build/roots.log 2>&1 &
+    roots=$!
+fi
 
 code=0
-pass default build/first-pass.log "${here[@]}" || code=$?
+logs=(build/first-pass.log)
+ctest --preset default -LE 'freshroot|package' 2>&1 | tee build/first-pass.log || code=$?
 if ! wait "$sanitize_build"; then
     tail -n 60 build-sanitize/build.log
     echo "the sanitizer build failed" >&2
     code=1
 elif ((code == 0)); then
-    pass sanitize build-sanitize/second-pass.log || code=$?
+    logs+=(build-sanitize/second-pass.log)
+    ctest --preset sanitize 2>&1 | tee build-sanitize/second-pass.log || code=$?
 fi
-echo "tests: $passed passed, $failed failed"
+if [[ -z $here ]]; then
+    wait "$roots" || code=1
+    logs+=(build/roots.log)
+    cat build/roots.log
+fi
+
+echo "== Each test's time, slowest first"
+for log in "${logs[@]}"; do
+    sed -n "s|^ *[0-9]*/[0-9]* *Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec\$|\2 \1 ($(basename "$log" .log))|p" "$log"
+done | sort -rn | awk '{printf "%8.1f s  %s %s\n", $1, $2, $3}'
+cat "${logs[@]}" | awk '/ tests passed, [0-9]+ tests failed out of / {failed += $4; all += $NF}
+    END {printf "tests: %d passed, %d failed\n", all - failed, failed}'
 exit "$code"

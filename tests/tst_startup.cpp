@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -83,9 +84,10 @@ void readSome(int fd, size_t size)
     }
 }
 
+// A look that gave up at its deadline has hung up: that is no signal to die of.
 void writeBytes(int fd, const QByteArray &bytes)
 {
-    if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+    if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
         qWarning("short write");
 }
 
@@ -342,6 +344,7 @@ private slots:
     void causeAfterQtFailed();
     void realLooks_data();
     void realLooks();
+    void xServerResetting();
     void realScales_data();
     void realScales();
     void windowScale_data();
@@ -596,6 +599,21 @@ void tst_startup::realLooks()
     QCOMPARE(probe.detail, detail);
     // A greeted X connection is held until Qt has its own.
     QCOMPARE(bool(probe.held), x && answer == Answer::Answers);
+}
+
+// An X server resetting as its last client left hangs up on the look, and
+// greets it a moment later.
+void tst_startup::xServerResetting()
+{
+    const QByteArray number = QByteArray::number(5000 + ::getpid() % 1000);
+    std::atomic<int> connections = 0;
+    const FakeDisplay display("/tmp/.X11-unix/X" + number, true, [&connections](int client) {
+        readSome(client, 12);
+        if (++connections > 1)
+            writeBytes(client, xReply(1));
+    });
+    QCOMPARE(Probes::real(5s).x(":" + number).answer, Answer::Answers);
+    QCOMPARE(connections, 2);
 }
 
 void tst_startup::realScales_data()

@@ -51,7 +51,7 @@ Probes Probes::real(std::chrono::milliseconds budget)
         [deadline](const QByteArray &display) { return askWindowScale(display, deadline); },
         // Qt 6.5 is the first to draw at Wayland's fractional scales.
         QT_VERSION >= QT_VERSION_CHECK(6, 5, 0),
-        [deadline] { return Clock::now() >= deadline; },
+        [deadline] { return Clock::now() + std::chrono::milliseconds(250) >= deadline; },
     };
 }
 

@@ -56,7 +56,8 @@ struct Probes {
     std::function<int(const QByteArray &display)> windowScale;
     // This Qt draws native windows at a fractional scale as it is.
     bool drawsFractions = false;
-    // Whether the looks' time is up; without it, never.
+    // Whether the looks' time is up, or too little is left to tell a live
+    // display from a frozen one; without it, never.
     std::function<bool()> spent = nullptr;
 
     // Every look shares one budget, which starts now: the start as a whole,

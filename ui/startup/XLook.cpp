@@ -8,7 +8,9 @@
 #include <X11/X.h>
 #include <X11/Xauth.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <optional>
 
 #include <netdb.h>
@@ -238,14 +240,21 @@ std::optional<XSession> openX(const QByteArray &display, Deadline deadline)
 
 Probe askX(const QByteArray &display, Deadline deadline)
 {
-    const XLink link = linkX(display, deadline);
-    if (link.answer != Answer::Answers)
-        return {link.answer, {}, {}};
-    QByteArray reply;
-    Probe probe = xReply(exchange(*link.socket, link.hello, reply, 1024, deadline), reply);
-    if (probe.answer == Answer::Answers)
-        probe.held = link.socket;
-    return probe;
+    // An X server resetting as its last client left hangs up on whoever
+    // connected meanwhile, and takes connections again a moment later.
+    const Deadline retries = std::min(deadline, Clock::now() + std::chrono::milliseconds(500));
+    for (;;) {
+        const XLink link = linkX(display, deadline);
+        if (link.answer != Answer::Answers)
+            return {link.answer, {}, {}};
+        QByteArray reply;
+        Probe probe = xReply(exchange(*link.socket, link.hello, reply, 1024, deadline), reply);
+        if (probe.answer == Answer::Answers)
+            probe.held = link.socket;
+        if (probe.answer != Answer::Closed || Clock::now() >= retries)
+            return probe;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 // Xft.dpi is one line of the root window's resources, which Qt and GTK
