@@ -2,7 +2,7 @@
 
 // Windows built from their designs, and their Show/Unload lifecycle.
 
-#include "Design.h"
+#include "Build.h"
 
 #include <QIcon>
 
@@ -12,18 +12,6 @@
 class QPushButton;
 
 namespace Toolkit {
-
-// The UI font every window uses. The designs' boxes are sized for a small
-// 8-point sans serif; the desktop's font (often DejaVu Sans 9 pt) does not fit.
-QFont uiFont(double scale = 1);
-
-// The desktop's text size as a factor on the whole design. Desktops ship
-// general fonts of 9 to 11 points, and there the design is as drawn; a user
-// who asks for larger text (qt6ct's or KDE's font size, GNOME's Large Text
-// through its GTK font) gets every window, control and font larger in
-// proportion, as a higher DPI would make them, so that every text still
-// fits. Read as each window loads.
-double textScale();
 
 // A window built from its design. QDialog gives Enter to the default button,
 // or to whichever button has the focus, as users of dialogs expect.
@@ -58,7 +46,6 @@ protected:
     void reject() override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -73,8 +60,6 @@ private:
     [[noreturn]] void missingControl(const char *name) const;
     void focusFirst();
     void applyBlackText();
-    QRect focusRing() const;
-    void followFocus();
     void fitPixels();
 
     QList<QWidget *> tabOrder_;
@@ -83,9 +68,7 @@ private:
     bool unloaded_ = false;
     bool taskbar_ = false;
     bool pressed_ = false;
-    QRect ringShown_;
     QSize designed_;
-    double scale_ = 1;
 };
 
 // Asks the window system to give the window the keyboard, with the user's
