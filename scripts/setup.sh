@@ -13,10 +13,11 @@ for option; do
     esac
 done
 
-# libxcb and libXau for the X11 specifics Qt has no call for; dpkg-dev
-# computes the Debian package's dependencies (see the README).
-packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libxau-dev qt6-qpa-plugins fonts-liberation
-          dpkg-dev)
+# libxcb and libXau for the X11 specifics Qt has no call for, libwayland
+# and wayland-protocols for the look at a Wayland display before Qt starts;
+# dpkg-dev computes the Debian package's dependencies.
+packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev libxau-dev libwayland-dev wayland-protocols
+          qt6-qpa-plugins fonts-liberation dpkg-dev)
 lean=()
 if [[ -n $tests ]]; then
     # A real X server, a window manager and input and clipboard tools for

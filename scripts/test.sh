@@ -24,9 +24,10 @@ cmake --preset sanitize >/dev/null
 nice -n 10 cmake --build --preset sanitize >build-sanitize/build.log 2>&1 &
 sanitize_build=$!
 # The fresh roots and packages, the longest checks, each in roots of its
-# own, run beside both passes of everything else.
+# own, run beside both passes of everything else, below their priority:
+# the journeys' waits are set for a user's pace.
 if [[ -z $here ]]; then
-    ctest --preset default -L 'freshroot|package' -j3 >build/roots.log 2>&1 &
+    nice -n 10 ctest --preset default -L 'freshroot|package' -j3 >build/roots.log 2>&1 &
     roots=$!
 fi
 

@@ -571,7 +571,8 @@ void tst_startup::realLooks_data()
     QTest::newRow("X wants a cookie") << true << xReply(0, "No protocol specified")
                                       << Answer::Refused << QStringLiteral("No protocol specified");
     QTest::newRow("X hangs up") << true << QByteArray() << Answer::Closed << QString();
-    QTest::newRow("Wayland answers") << false << QByteArray(12, '\1') << Answer::Answers << QString();
+    // The sync's callback is done.
+    QTest::newRow("Wayland answers") << false << wlEvent(2, 0, wlWord(0)) << Answer::Answers << QString();
     QTest::newRow("Wayland hangs up") << false << QByteArray() << Answer::Closed << QString();
 }
 
@@ -834,7 +835,7 @@ void tst_startup::runtimeFolderNotUtf8()
     QVERIFY(::mkdir(runtime.constData(), 0700) == 0);
     const FakeDisplay compositor(runtime + "/wayland-5", false, [](int client) {
         readSome(client, 12);
-        writeBytes(client, QByteArray(12, '\1'));
+        writeBytes(client, wlEvent(2, 0, wlWord(0)));
     });
     Chooser chooser({{}, "wayland-5", runtime, std::nullopt, {}, {}}, Probes::real(5s));
     QCOMPARE(chooser.plan().platforms, QStringList{QStringLiteral("wayland")});

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 
+#include <utility>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -21,6 +23,8 @@ public:
     Socket(const Socket &) = delete;
     Socket &operator=(const Socket &) = delete;
     int fd() const { return fd_; }
+    // The descriptor is the caller's from now on.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

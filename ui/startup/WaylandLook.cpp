@@ -5,157 +5,230 @@
 #include <QList>
 #include <QSize>
 
+#include <wayland-client.h>
+
+#include "xdg-output-unstable-v1-client-protocol.h"
+
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <cstdarg>
+#include <memory>
+
+#include <poll.h>
+#include <unistd.h>
+
+// libwayland speaks the protocol; the socket and the waiting are ours, as
+// in Mesa's loader, so that no read waits past the deadline: libwayland's
+// own round trip would wait for ever on a frozen compositor.
 
 namespace Startup {
 
 namespace {
 
-// Wayland speaks in this machine's byte order.
-quint32 get32(const QByteArray &bytes, qsizetype at)
+struct DisplayDeleter {
+    void operator()(wl_display *display) const { wl_display_disconnect(display); }
+};
+using Display = std::unique_ptr<wl_display, DisplayDeleter>;
+
+// libwayland's own lines (a protocol error) are not the user's business
+// before Qt starts: the look's answer says what matters.
+void quiet(const char *, va_list) {}
+
+// A connection to the compositor at that socket, or why there is none. The
+// socket is libwayland's once connected.
+Answer connectWayland(const QByteArray &path, Deadline deadline, Display &display)
 {
-    quint32 value = 0;
-    std::memcpy(&value, bytes.constData() + at, 4);
-    return value;
+    if (path.isEmpty())
+        return Answer::NotThere;
+    socklen_t length = 0;
+    const sockaddr_un address = unixAddress(path, false, length);
+    Socket socket(AF_UNIX);
+    const Answer answer = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
+    if (answer != Answer::Answers)
+        return answer;
+    wl_log_set_handler_client(quiet);
+    display.reset(wl_display_connect_to_fd(socket.release()));
+    return display ? Answer::Answers : Answer::OutOfFiles;
 }
 
-// A request on the wire: object, size and opcode, then 32-bit arguments
-// in this machine's order, as libwayland sends them.
-QByteArray wlRequest(quint32 object, quint16 opcode, const QByteArray &arguments)
+void callbackDone(void *data, wl_callback *, uint32_t)
 {
-    const quint32 header[] = {object, quint32(8 + arguments.size()) << 16 | opcode};
-    return QByteArray(reinterpret_cast<const char *>(header), sizeof header) + arguments;
+    *static_cast<bool *>(data) = true;
+}
+const wl_callback_listener callbackListener = {callbackDone};
+
+// A sync and what comes before its answer: Answers once it came, NoAnswer
+// at the deadline, Closed where the compositor hung up. A compositor that
+// said something libwayland could not take (an error, a message cut
+// short) has answered all the same.
+Answer roundTrip(wl_display *display, Deadline deadline)
+{
+    bool done = false;
+    wl_callback *callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &callbackListener, &done);
+    const auto end = [&](Answer answer) {
+        wl_callback_destroy(callback);
+        const int error = wl_display_get_error(display);
+        if (answer == Answer::Closed && error && error != EPIPE && error != ECONNRESET)
+            return Answer::Answers;
+        return answer;
+    };
+    const int fd = wl_display_get_fd(display);
+    while (!done) {
+        while (wl_display_prepare_read(display) != 0)
+            if (wl_display_dispatch_pending(display) < 0)
+                return end(Answer::Closed);
+        if (done) {
+            wl_display_cancel_read(display);
+            break;
+        }
+        if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+            wl_display_cancel_read(display);
+            return end(Answer::Closed);
+        }
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int ready = ::poll(&p, 1, int(std::max<long long>(0, left.count())));
+        if (ready < 0 && errno == EINTR) {
+            wl_display_cancel_read(display);
+            continue;
+        }
+        if (ready <= 0) {
+            wl_display_cancel_read(display);
+            return end(Answer::NoAnswer);
+        }
+        if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0)
+            return end(Answer::Closed);
+    }
+    return end(Answer::Answers);
 }
 
-QByteArray wlUint(quint32 value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), 4);
-}
+// What the outputs tell of themselves: each one's current mode, in
+// pixels, and its size in the desktop's logical pixels (xdg_output), which
+// holds a fraction such as 1.5; without that, wl_output's scale, a whole
+// number rounded up.
+struct Output {
+    uint32_t name = 0, version = 1;
+    wl_output *output = nullptr;
+    zxdg_output_v1 *logicalOutput = nullptr;
+    int scale = 1;
+    QSize mode, logical;
+};
 
-QByteArray wlString(const QByteArray &text)
+struct Outputs {
+    QList<Output *> all;
+    zxdg_output_manager_v1 *manager = nullptr;
+    uint32_t managerName = 0;
+
+    ~Outputs()
+    {
+        for (Output *o : std::as_const(all)) {
+            if (o->logicalOutput)
+                zxdg_output_v1_destroy(o->logicalOutput);
+            if (o->output)
+                wl_output_destroy(o->output);
+            delete o;
+        }
+        if (manager)
+            zxdg_output_manager_v1_destroy(manager);
+    }
+};
+
+void global(void *data, wl_registry *, uint32_t name, const char *interface, uint32_t version)
 {
-    QByteArray bytes = wlUint(quint32(text.size() + 1)) + text;
-    bytes.append(4 - text.size() % 4, '\0'); // its terminating NUL and padding
-    return bytes;
+    auto *outputs = static_cast<Outputs *>(data);
+    if (qstrcmp(interface, wl_output_interface.name) == 0) {
+        // Version 2 is the first with the scale event.
+        auto *output = new Output;
+        output->name = name;
+        output->version = std::min<uint32_t>(version, 2);
+        outputs->all.append(output);
+    } else if (qstrcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        outputs->managerName = name;
+    }
 }
+void globalRemove(void *, wl_registry *, uint32_t) {}
+const wl_registry_listener registryListener = {global, globalRemove};
+
+void outputGeometry(void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
+                    const char *, int32_t)
+{
+}
+void outputMode(void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t)
+{
+    if (flags & WL_OUTPUT_MODE_CURRENT)
+        static_cast<Output *>(data)->mode = QSize(width, height);
+}
+void outputDone(void *, wl_output *) {}
+void outputScale(void *data, wl_output *, int32_t factor)
+{
+    static_cast<Output *>(data)->scale = factor;
+}
+const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone, outputScale,
+#ifdef WL_OUTPUT_NAME_SINCE_VERSION
+                                           nullptr, nullptr
+#endif
+};
+
+void logicalPosition(void *, zxdg_output_v1 *, int32_t, int32_t) {}
+void logicalSize(void *data, zxdg_output_v1 *, int32_t width, int32_t height)
+{
+    static_cast<Output *>(data)->logical = QSize(width, height);
+}
+void logicalDone(void *, zxdg_output_v1 *) {}
+const zxdg_output_v1_listener logicalListener = {logicalPosition, logicalSize, logicalDone, nullptr, nullptr};
 
 } // namespace
 
-// wl_display.sync (object 1, request 0, 12 bytes, new callback 2): any
-// compositor answers it at once with the callback's done event.
+// Any compositor answers a sync at once.
 Probe askWayland(const QByteArray &path, Deadline deadline)
 {
-    if (path.isEmpty())
-        return {Answer::NotThere, {}, {}};
-    socklen_t length = 0;
-    const sockaddr_un address = unixAddress(path, false, length);
-    const Socket socket(AF_UNIX);
-    if (const Answer a = connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline);
-        a != Answer::Answers)
+    Display display;
+    if (const Answer a = connectWayland(path, deadline, display); a != Answer::Answers)
         return {a, {}, {}};
-    QByteArray reply;
-    return {exchange(socket, wlRequest(1, 0, wlUint(2)), reply, 8, deadline), {}, {}};
+    return {roundTrip(display.get(), deadline), {}, {}};
 }
 
-// The largest scale of the compositor's outputs: what a native window is
-// drawn at on the densest screen. Each output's mode against its size in
-// the desktop's logical pixels (xdg_output), which holds a fraction such as
-// 1.5; without that, wl_output's scale, a whole number rounded up. The
-// registry names the outputs; they are bound at version 2, the first with
-// the scale event (or lower, as offered), and a second sync waits for what
-// they send. 1 where anything is amiss.
+// The registry names the outputs; once bound, a second round trip waits
+// for what they send. 1 where anything is amiss.
 double askWaylandScale(const QByteArray &path, Deadline deadline)
 {
-    if (path.isEmpty())
+    Display display;
+    if (connectWayland(path, deadline, display) != Answer::Answers)
         return 1;
-    socklen_t length = 0;
-    const sockaddr_un address = unixAddress(path, false, length);
-    const Socket socket(AF_UNIX);
-    if (connectTo(socket, reinterpret_cast<const sockaddr *>(&address), length, deadline) != Answer::Answers)
-        return 1;
-    struct Output {
-        quint32 name = 0, version = 1, id = 0, logicalId = 0;
-        int scale = 1;
-        QSize mode, logical;
+    Outputs outputs;
+    wl_registry *registry = wl_display_get_registry(display.get());
+    wl_registry_add_listener(registry, &registryListener, &outputs);
+    const auto end = [registry](double scale) {
+        wl_registry_destroy(registry);
+        return scale;
     };
-    const quint32 registry = 2;
-    quint32 callback = 3, next = 4, xdgOutputs = 0;
-    QByteArray outgoing = wlRequest(1, 1, wlUint(registry)) + wlRequest(1, 0, wlUint(callback));
-    QList<Output> outputs;
-    bool bound = false;
-    QByteArray in;
-    for (;;) {
-        // One whole event: its header says how long it is.
-        if (exchange(socket, outgoing, in, 8, deadline) != Answer::Answers || in.size() < 8)
-            return 1;
-        outgoing.clear();
-        const quint32 object = get32(in, 0);
-        const quint32 sizeAndOpcode = get32(in, 4);
-        const qsizetype size = qsizetype(sizeAndOpcode >> 16);
-        const quint16 opcode = quint16(sizeAndOpcode & 0xffff);
-        if (size < 8 || exchange(socket, {}, in, size, deadline) != Answer::Answers || in.size() < size)
-            return 1;
-        const QByteArray event = in.left(size);
-        in.remove(0, size);
-        const auto output = std::find_if(outputs.begin(), outputs.end(), [object](const Output &o) {
-            return o.id == object || o.logicalId == object;
-        });
-        if (object == 1 && opcode == 0) // wl_display.error
-            return 1;
-        if (object == registry && opcode == 0 && size >= 16) { // global: name, interface, version
-            const qsizetype nameLength = qsizetype(get32(event, 12));
-            if (nameLength < 1 || 16 + nameLength > size)
-                return 1;
-            const QByteArray interface = event.mid(16, nameLength - 1);
-            const qsizetype afterName = 16 + ((nameLength + 3) & ~3);
-            if (afterName + 4 > size)
-                return 1;
-            if (interface == "wl_output") {
-                Output added;
-                added.name = get32(event, 8);
-                added.version = std::min<quint32>(get32(event, afterName), 2);
-                outputs.append(added);
-            } else if (interface == "zxdg_output_manager_v1") {
-                xdgOutputs = get32(event, 8);
-            }
-        } else if (object == callback && opcode == 0) { // done
-            if (bound || outputs.isEmpty())
-                break;
-            bound = true;
-            QByteArray requests;
-            for (Output &o : outputs) {
-                o.id = next++;
-                requests += wlRequest(registry, 0, wlUint(o.name) + wlString("wl_output") + wlUint(o.version) + wlUint(o.id));
-            }
-            if (xdgOutputs) {
-                const quint32 manager = next++;
-                requests += wlRequest(registry, 0, wlUint(xdgOutputs) + wlString("zxdg_output_manager_v1")
-                                                       + wlUint(1) + wlUint(manager));
-                for (Output &o : outputs) {
-                    o.logicalId = next++;
-                    requests += wlRequest(manager, 1, wlUint(o.logicalId) + wlUint(o.id)); // get_xdg_output
-                }
-            }
-            callback = next++;
-            outgoing = requests + wlRequest(1, 0, wlUint(callback));
-        } else if (output != outputs.end() && object == output->id && opcode == 1 && size >= 24) {
-            if (get32(event, 8) & 1) // wl_output.mode, the current one
-                output->mode = QSize(int(get32(event, 12)), int(get32(event, 16)));
-        } else if (output != outputs.end() && object == output->id && opcode == 3 && size >= 12) {
-            output->scale = int(get32(event, 8)); // wl_output.scale
-        } else if (output != outputs.end() && object == output->logicalId && opcode == 1 && size >= 16) {
-            output->logical = QSize(int(get32(event, 8)), int(get32(event, 12))); // xdg_output.logical_size
+    if (roundTrip(display.get(), deadline) != Answer::Answers || wl_display_get_error(display.get()))
+        return end(1);
+    if (outputs.all.isEmpty())
+        return end(1);
+    for (Output *o : std::as_const(outputs.all)) {
+        o->output = static_cast<wl_output *>(wl_registry_bind(registry, o->name, &wl_output_interface, o->version));
+        wl_output_add_listener(o->output, &outputListener, o);
+    }
+    if (outputs.managerName) {
+        outputs.manager = static_cast<zxdg_output_manager_v1 *>(
+            wl_registry_bind(registry, outputs.managerName, &zxdg_output_manager_v1_interface, 1));
+        for (Output *o : std::as_const(outputs.all)) {
+            o->logicalOutput = zxdg_output_manager_v1_get_xdg_output(outputs.manager, o->output);
+            zxdg_output_v1_add_listener(o->logicalOutput, &logicalListener, o);
         }
     }
+    if (roundTrip(display.get(), deadline) != Answer::Answers || wl_display_get_error(display.get()))
+        return end(1);
     double largest = 1;
-    for (const Output &o : std::as_const(outputs)) {
+    for (const Output *o : std::as_const(outputs.all)) {
         // A turned screen turns both sizes; the longer sides still match.
-        const int logical = std::max(o.logical.width(), o.logical.height());
-        const int pixels = std::max(o.mode.width(), o.mode.height());
-        largest = std::max(largest, logical > 0 && pixels > 0 ? double(pixels) / logical : double(o.scale));
+        const int logical = std::max(o->logical.width(), o->logical.height());
+        const int pixels = std::max(o->mode.width(), o->mode.height());
+        largest = std::max(largest, logical > 0 && pixels > 0 ? double(pixels) / logical : double(o->scale));
     }
-    return largest;
+    return end(largest);
 }
 
 } // namespace Startup
