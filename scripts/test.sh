@@ -27,7 +27,7 @@ sanitize_build=$!
 # own, run beside both passes of everything else, below their priority:
 # the journeys' waits are set for a user's pace.
 if [[ -z $here ]]; then
-    nice -n 10 ctest --preset default -L 'freshroot|package' -j3 >build/roots.log 2>&1 &
+    nice -n 10 ctest --preset default -L 'freshroot|package' -j2 >build/roots.log 2>&1 &
     roots=$!
 fi
 
@@ -48,10 +48,14 @@ if [[ -z $here ]]; then
     cat build/roots.log
 fi
 
+# A log's own tests: the fresh root's log also quotes the lines of the
+# test command it ran inside.
 echo "== Each test's time, slowest first"
 for log in "${logs[@]}"; do
-    sed -n "s|^ *[0-9]*/[0-9]* *Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec\$|\2 \1 ($(basename "$log" .log))|p" "$log"
+    sed -n "s|^ *[0-9]*/[0-9]* *Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec\$|\2 \1 ($(basename "$log" .log))|p" "$log" |
+        if [[ $log == */roots.log ]]; then grep -E ' (freshroot|package)_' || true; else cat; fi
 done | sort -rn | awk '{printf "%8.1f s  %s %s\n", $1, $2, $3}'
-cat "${logs[@]}" | awk '/ tests passed, [0-9]+ tests failed out of / {failed += $4; all += $NF}
-    END {printf "tests: %d passed, %d failed\n", all - failed, failed}'
+for log in "${logs[@]}"; do
+    grep -E ' tests passed, [0-9]+ tests failed out of ' "$log" | tail -n 1 || true
+done | awk '{failed += $4; all += $NF} END {printf "tests: %d passed, %d failed\n", all - failed, failed}'
 exit "$code"
