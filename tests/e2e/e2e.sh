@@ -429,7 +429,8 @@ journey_high_contrast() {
     start_x
     local theme window edge ratio control
     for theme in HighContrastInverse:000000 HighContrast:FFFFFF; do
-        start_vexlor QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="${theme%:*}"
+        # Full stacks, so that the suppression of what GTK keeps sees it.
+        start_vexlor "$(asan_full_stacks)" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME="${theme%:*}"
         window=$(colours_in "$main" 330 70 40 40 | head -1 | cut -d' ' -f2)
         expect_equal "$window" "${theme#*:}" "the window's colour with GTK_THEME=${theme%:*}"
         # The row of pixels just above each box and button: the input, the

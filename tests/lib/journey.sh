@@ -25,6 +25,10 @@
 #   within SECONDS CMD…   runs CMD, stopping it and all it started in time
 #   launch_vexlor [VAR=VALUE…]  the program ($vexlor) in the background:
 #                         $vexlor_pid, output in $work/vexlor.log
+#   asan_full_stacks      ASAN_OPTIONS=… for launch_vexlor: under the leak
+#                         checker, full stacks, for a program that loads
+#                         system libraries built without frame pointers, so
+#                         that a suppression naming one of them sees it
 #   expect_exit CODE [SECONDS]  the program ends with that code
 #   expect_equal ACTUAL EXPECTED WHAT
 #   expect_clipboard TEXT WHAT, expect_clipboard_file FILE WHAT
@@ -215,6 +219,10 @@ kill_tree() {
     local child
     for child in $(pgrep -P "$1"); do kill_tree "$child"; done
     kill -TERM "$1" 2>/dev/null || true
+}
+
+asan_full_stacks() {
+    echo "ASAN_OPTIONS=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:fast_unwind_on_malloc=0}"
 }
 
 launch_vexlor() {

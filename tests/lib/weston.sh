@@ -60,10 +60,7 @@ use_weston() {
 }
 
 wayland_launch_vexlor() {
-    # Under the leak checker: full stacks, so that the suppression of Mesa's
-    # EGL driver can see the driver's own library in them.
-    local asan=${ASAN_OPTIONS:-}
-    [[ -n $asan ]] && asan+=:fast_unwind_on_malloc=0
-    launch_vexlor ASAN_OPTIONS="$asan" QT_QPA_PLATFORM=wayland "$@"
+    # Full stacks, so that the suppression of Mesa's EGL driver sees it.
+    launch_vexlor "$(asan_full_stacks)" QT_QPA_PLATFORM=wayland "$@"
     until_ok 10 view_of "$main_title" || fail "no main window on Wayland"
 }
