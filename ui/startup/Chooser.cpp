@@ -76,7 +76,8 @@ void Chooser::askAhead(const QStringList &platforms, bool choosing)
     const bool wayland = std::ranges::any_of(platforms, Desktop::isWayland);
     const bool scales = choosing && x11 && wayland && probes_.waylandScale
                         && ((kde && probes_.xScale) || (gnome && probes_.drawsFractions));
-    std::future<void> xLooks = std::async(std::launch::async, [this, x11, scales, kde] {
+    // Where no thread can be had, the X looks run here after all.
+    std::future<void> xLooks = std::async(std::launch::async | std::launch::deferred, [this, x11, scales, kde] {
         if (!x11 || x().answer != Answer::Answers)
             return;
         if (scales && kde)
