@@ -31,16 +31,18 @@ if [[ -z $here ]]; then
     roots=$!
 fi
 
+# One test at a time on this machine's own servers: a journey's waits are
+# set for a user's pace, and a unit suite beside it makes them a machine's.
 code=0
 logs=(build/first-pass.log)
-ctest --preset default -LE 'freshroot|package' 2>&1 | tee build/first-pass.log || code=$?
+ctest --preset default -LE 'freshroot|package' -j1 2>&1 | tee build/first-pass.log || code=$?
 if ! wait "$sanitize_build"; then
     tail -n 60 build-sanitize/build.log
     echo "the sanitizer build failed" >&2
     code=1
 elif ((code == 0)); then
     logs+=(build-sanitize/second-pass.log)
-    ctest --preset sanitize 2>&1 | tee build-sanitize/second-pass.log || code=$?
+    ctest --preset sanitize -j1 2>&1 | tee build-sanitize/second-pass.log || code=$?
 fi
 if [[ -z $here ]]; then
     wait "$roots" || code=1
