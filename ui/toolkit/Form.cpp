@@ -16,8 +16,6 @@
 #include <QToolTip>
 #include <QWindow>
 
-#include <algorithm>
-#include <cmath>
 
 namespace Toolkit {
 
@@ -34,12 +32,9 @@ Form::Form(const Design &design, QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     const double scale = textScale();
     setFont(uiFont(scale));
-    Built built = build(this, design, scale, design.keyPreview ? this : nullptr);
-    tabOrder_ = std::move(built.tabOrder);
-    blackText_ = std::move(built.blackText);
-    cancel_ = built.cancel;
+    built_ = build(this, design, scale, design.keyPreview ? this : nullptr);
     designed_ = size();
-    for (QWidget *control : std::as_const(tabOrder_))
+    for (QWidget *control : std::as_const(built_.tabOrder))
         if (qobject_cast<QAbstractButton *>(control) || qobject_cast<QLineEdit *>(control)
             || qobject_cast<QAbstractScrollArea *>(control))
             giveEdge(control);
@@ -107,7 +102,7 @@ void Form::applyBlackText()
     // Black as designed on a light window; on a dark colour scheme black
     // would be unreadable, so there the scheme's own text colour stays.
     const bool light = palette().color(QPalette::Window).lightness() >= 128;
-    for (QWidget *widget : std::as_const(blackText_)) {
+    for (QWidget *widget : std::as_const(built_.blackText)) {
         QPalette palette; // inherits every role it does not set
         if (light)
             palette.setColor(QPalette::WindowText, Qt::black);
@@ -129,7 +124,7 @@ void Form::missingControl(const char *name) const
 
 void Form::focusFirst()
 {
-    for (QWidget *widget : std::as_const(tabOrder_)) {
+    for (QWidget *widget : std::as_const(built_.tabOrder)) {
         if (widget->isVisibleTo(this) && widget->isEnabled()) {
             widget->setFocus(Qt::OtherFocusReason);
             return;
@@ -140,8 +135,9 @@ void Form::focusFirst()
 void Form::reject()
 {
     // Esc: the cancel button's click, or nothing when the window has none.
-    if (cancel_ && cancel_->isVisible() && cancel_->isEnabled())
-        cancel_->click();
+    QPushButton *cancel = built_.cancel;
+    if (cancel && cancel->isVisible() && cancel->isEnabled())
+        cancel->click();
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QDialog>
 
-class QPushButton;
-
 namespace Toolkit {
 
 // A window built from its design. QDialog gives Enter to the default button,
@@ -62,9 +60,7 @@ private:
     void applyBlackText();
     void fitPixels();
 
-    QList<QWidget *> tabOrder_;
-    QList<QWidget *> blackText_;
-    QPushButton *cancel_ = nullptr;
+    Built built_;
     bool unloaded_ = false;
     bool taskbar_ = false;
     bool pressed_ = false;
