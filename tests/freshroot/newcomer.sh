@@ -29,7 +29,9 @@ case $mode in
 run) script='cd /root/vexlor && bash scripts/run.sh' ;;
 # The builds and tests a user runs, with the rounds on the release's own
 # desktops (GNOME Shell, KWin, Xfce, sway, openbox), and the sanitizer pass.
-test) script='cd /root/vexlor && bash scripts/test.sh --here' ;;
+# It runs niced beside the package builds, which hold the disk: a window that
+# shows within 10 s here may take 20 there.
+test) script='cd /root/vexlor && VEXLOR_PATIENCE=3 bash scripts/test.sh --here' ;;
 esac
 xserver_start --wm || fail "no X server"
 freshroot_limit=1500

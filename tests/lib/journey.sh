@@ -192,8 +192,11 @@ need() {
     done
 }
 
+# until_ok SECONDS CMD...: asks again until CMD holds. VEXLOR_PATIENCE
+# stretches every such wait where the machine is known to be loaded (a
+# fresh root's test command beside the package builds), not the checks.
 until_ok() {
-    local deadline=$((SECONDS + $1))
+    local deadline=$((SECONDS + $1 * ${VEXLOR_PATIENCE:-1}))
     shift
     until within $((deadline - SECONDS)) "$@" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || return 1
