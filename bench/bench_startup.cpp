@@ -1,5 +1,5 @@
-// bench_startup CHILD [RUNS]: starts CHILD as Vexlor and as a bare Qt
-// window in turn, RUNS times each, and reports the median time from start to
+// bench_startup CHILD [RUNS]: starts CHILD as Vexlor, as Vexlor without its
+// looks at the displays, and as a bare Qt window in turn, RUNS times each, and reports the median time from start to
 // first paint and the median peak memory of each, with their ratio.
 
 #include <spawn.h>
@@ -78,25 +78,27 @@ int main(int argc, char **argv)
         return 2;
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 21;
-    std::vector<double> vexlorTime, bareTime, vexlorMemory, bareMemory;
+    const char *const modes[] = {"vexlor", "unlooked", "bare"};
+    std::vector<double> times[3], memory[3];
     for (int run = 0; run < runs; ++run) {
-        // Alternate, so drift on a shared machine hits both alike.
-        for (const char *mode : {"vexlor", "bare"}) {
+        // In turn, so drift on a shared machine hits all alike.
+        for (int mode = 0; mode < 3; ++mode) {
             Sample sample{};
-            if (!runOnce(argv[1], mode, sample)) {
-                std::fprintf(stderr, "%s did not start and paint as %s\n", argv[1], mode);
+            if (!runOnce(argv[1], modes[mode], sample)) {
+                std::fprintf(stderr, "%s did not start and paint as %s\n", argv[1], modes[mode]);
                 return 1;
             }
-            const bool isVexlor = mode[0] == 'v';
-            (isVexlor ? vexlorTime : bareTime).push_back(sample.milliseconds);
-            (isVexlor ? vexlorMemory : bareMemory).push_back(sample.peakMiB);
+            times[mode].push_back(sample.milliseconds);
+            memory[mode].push_back(sample.peakMiB);
         }
     }
-    const double vt = median(vexlorTime), bt = median(bareTime);
-    const double vm = median(vexlorMemory), bm = median(bareMemory);
+    const double vt = median(times[0]), ut = median(times[1]), bt = median(times[2]);
+    const double vm = median(memory[0]), bm = median(memory[2]);
     std::printf("start-up to first paint (median of %d each): Vexlor %.1f ms, bare window %.1f ms, "
-                "ratio %.2f (goal at most 1.15)\n",
+                "ratio %.2f (goal at most 1.05)\n",
                 runs, vt, bt, vt / bt);
+    std::printf("  of which the looks at the displays: %.1f ms (Vexlor without them %.1f ms, ratio %.2f)\n",
+                vt - ut, ut, ut / bt);
     std::printf("peak memory (median): Vexlor %.1f MiB, bare window %.1f MiB, difference %+.1f MiB "
                 "(goal at most +4)\n",
                 vm, bm, vm - bm);

@@ -1,12 +1,22 @@
 #include "Artwork.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 
 namespace {
 
+// Read as the PNG they are: left to find the format, Qt loads every image
+// format plugin there is to ask it, a tenth of the time to the first paint.
+QPixmap png(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 struct Artwork {
-    QPixmap picture{QStringLiteral(":/assets/vexlor.png")};
-    QPixmap logo{QStringLiteral(":/assets/splash-logo.png")};
+    QPixmap picture = png(QStringLiteral(":/assets/vexlor.png"));
+    QPixmap logo = png(QStringLiteral(":/assets/splash-logo.png"));
     QIcon icon{picture};
 
     Artwork()
