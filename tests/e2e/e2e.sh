@@ -453,6 +453,13 @@ journey_qt_test_on_x11() {
     QT_QPA_PLATFORM=xcb "$test_binary" || fail "$(basename "$test_binary") failed"
 }
 
+journey_looks_on_real_servers() {
+    # The start's looks, read against a real Xvfb and a real weston: $3.
+    xserver_start || fail "no X server"
+    weston_start --headless 2 || fail "no Wayland compositor"
+    "$test_binary" || fail "$(basename "$test_binary") failed"
+}
+
 test_binary=${3:-}
 "journey_$journey"
 echo "PASS ($journey)"

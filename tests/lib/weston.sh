@@ -3,22 +3,23 @@
 # and mouse, so xdotool reaches Wayland clients through it. Windows are
 # read from weston's own scene graph; which one has the keyboard only the
 # client is told, and says so through AT-SPI.
-#   weston_start [--headless]  sets WAYLAND_DISPLAY; --headless: no screen
-#                         and no input seat at all
+#   weston_start [--headless [SCALE]]  sets WAYLAND_DISPLAY; --headless: no
+#                         screen and no input seat at all, its one output at
+#                         SCALE (1 unless given)
 #   use_weston            the route's functions for it
 #   wayland_launch_vexlor the program as a native Wayland client, once its
 #                         main window is shown
 
 weston_start() {
-    local backend=x11-backend.so
-    [[ "${1:-}" == --headless ]] && backend=headless-backend.so
+    local backend=x11-backend.so scale=1
+    [[ "${1:-}" == --headless ]] && backend=headless-backend.so scale=${2:-1}
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
     # No panel: its launchers would take a stray click. --debug lets
     # weston-debug list the windows it shows, with their sizes.
     printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
     background weston weston --backend="$backend" --socket=wayland-vexlor --width=1024 --height=768 \
-        --config="$work/weston.ini" --debug
+        --scale="$scale" --config="$work/weston.ini" --debug
     if ! until_ok 10 test -S "$XDG_RUNTIME_DIR/wayland-vexlor"; then
         echo "weston did not start: $(cat "$work/weston.log")" >&2
         return 1

@@ -104,7 +104,8 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
     if (qobject_cast<PictureBox *>(object) || qobject_cast<Image *>(object))
         return new PictureAccessible(static_cast<QWidget *>(object));
-    // A rule and a group, where Qt would say "filler", which screen readers skip.
+    // A rule and a group, where Qt (found on 6.4) would say "filler", which
+    // screen readers skip.
     if (qobject_cast<Line *>(object))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
     if (qobject_cast<TextLine *>(object))

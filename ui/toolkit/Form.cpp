@@ -147,7 +147,7 @@ void Form::closeEvent(QCloseEvent *event)
     for (Form *owned : findChildren<Form *>(Qt::FindDirectChildrenOnly))
         owned->close();
     // The owner takes the keyboard back, as in the classic toolkits; xfwm4
-    // would give it to another window of the program.
+    // (4.18, 4.20) would give it to another window of the program.
     if (QWidget *owner = parentWidget(); owner && isActiveWindow() && owner->isVisible())
         owner->activateWindow();
     event->accept();
@@ -184,9 +184,9 @@ void Form::mouseReleaseEvent(QMouseEvent *event)
 
 void activate(QWidget *window)
 {
-    // Not QWidget::activateWindow: Qt counts an owned window active while
-    // its owner is, and asks for nothing then, so About stayed behind the
-    // main window on Wayland and on mutter.
+    // Not QWidget::activateWindow: Qt (found on 6.4) counts an owned window
+    // active while its owner is, and asks for nothing then, so About stayed
+    // behind the main window on Wayland and on mutter 43.
     QWindow *handle = window->windowHandle();
     if (handle && QGuiApplication::focusWindow() != handle)
         handle->requestActivate();

@@ -156,10 +156,10 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
     if ((event->buttons() & Qt::LeftButton)
         && !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         // The user's press ended inside a drag's own event loop, where this
-        // box never saw the release. QPlainTextEdit's auto-scroll timer then
-        // keeps sending moves "with the button down", and each one would
-        // start a new drag nobody asked for. End the press here instead,
-        // which also stops that timer; the caret and selection stay.
+        // box never saw the release. QPlainTextEdit's auto-scroll timer (found
+        // on Qt 6.4) then keeps sending moves "with the button down", and each
+        // one would start a new drag nobody asked for. End the press here
+        // instead, which also stops that timer; the caret and selection stay.
         const QTextCursor kept = textCursor();
         QMouseEvent release(QEvent::MouseButtonRelease, event->position(),
                             event->scenePosition(), event->globalPosition(), Qt::LeftButton,
@@ -171,7 +171,7 @@ void TextBox::mouseMoveEvent(QMouseEvent *event)
     QPlainTextEdit::mouseMoveEvent(event);
 }
 
-// hasText() looks only for text/plain, yet text() also reads
+// hasText() (Qt 6.4 to 6.8) looks only for text/plain, yet text() also reads
 // text/plain;charset=utf-8, which some clipboard owners offer alone.
 bool TextBox::canInsertFromMimeData(const QMimeData *source) const
 {
