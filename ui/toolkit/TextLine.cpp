@@ -84,7 +84,8 @@ void TextLine::updateSelectionColours()
 bool TextLine::event(QEvent *event)
 {
     // QLineEdit (found on Qt 6.4) drops the selection of an unfocused box
-    // whenever its window is activated again, as when the user comes back from pasting elsewhere.
+    // whenever its window is activated again, as when the user comes back
+    // from pasting elsewhere.
     if (keepSelection_ && event->type() == QEvent::WindowActivate)
         return QWidget::event(event);
     // Each key or click on a long line lays the whole line out again.
