@@ -151,8 +151,17 @@ void TestAbout::eggFound()
                  QStringLiteral("You found the super secret easter egg of coolness."));
         QVERIFY(unlock->isVisible());
     }
-    // The message is one a screen reader announces as it appears.
-    QCOMPARE(QAccessible::queryAccessibleInterface(disclaimer)->role(), QAccessible::Notification);
+    // The message is one a screen reader announces as it appears, its text
+    // a label inside it, which is what Orca 43 brailles.
+    QAccessibleInterface *message = QAccessible::queryAccessibleInterface(disclaimer);
+    QCOMPARE(message->role(), QAccessible::Notification);
+    QCOMPARE(message->childCount(), 1);
+    QAccessibleInterface *text = message->child(0);
+    QCOMPARE(text->role(), QAccessible::StaticText);
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("You found the super secret easter egg of coolness."));
+    QCOMPARE(text->parent(), message);
+    QCOMPARE(message->indexOfChild(text), 0);
+    QCOMPARE(text->rect(), message->rect());
     // Unlock sits over the disclaimer and is drawn in front of it.
     QVERIFY(disclaimer->geometry().contains(unlock->geometry()));
     QCOMPARE(about->childAt(unlock->geometry().center()), unlock);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What a blind user hears: the real program, driven by keys alone, with the
-# Orca screen reader running, on the journey's own X server. The user's
-# route, each step with the phrase Orca must speak for it, a literal of the
-# design; before it, a tour of the main window by Tab.
+# What a blind user hears, and reads on a braille display: the real program,
+# driven by keys alone, with the Orca screen reader running, on the
+# journey's own X server. The user's route, each step with the phrase Orca
+# must speak and braille for it, a literal of the design; before it, a tour
+# of the main window by Tab.
 #   orca_route.sh VEXLOR_BINARY
 set -euo pipefail
 
@@ -16,8 +17,8 @@ journey_begin orca
 keys() { xdotool key --delay 100 "$@"; }
 type_text() { xdotool type --delay 100 "$1"; }
 
-# What Orca must say after each step, and with what role (a word Orca's
-# releases share, or none).
+# What Orca must say and braille after each step, and with what role (a
+# word Orca's releases share, or none).
 declare -A said=(
     [translate]=$route_translation
     [about]='About Vexlor'
@@ -42,7 +43,9 @@ after_step() {
     fi
     if [[ -n ${said[$1]:-} ]]; then
         expect_said "$mark" "${said[$1]}" "$1" "${said_as[$1]:-}"
+        expect_brailled "$mark" "${said[$1]}" "$1" "${said_as[$1]:-}"
         echo "$1: $(speech_since "$mark" | grep -F -- "${said[$1]}" | head -1)"
+        echo "$1, braille: $(braille_since "$mark" | grep -F -- "${said[$1]}" | tail -1)"
     fi
     if [[ $1 == egg ]]; then
         # Flat review, line by line down from the focus (keypad 8, then 9):
@@ -57,6 +60,11 @@ after_step() {
         expect_said "$mark" Unlock "the flat review after the egg"
         echo "flat review: $(speech_since "$mark" | grep -F Unlock | head -1)"
     fi
+    if [[ $1 == unlock ]]; then
+        # About's own braille line, with the focus on Unlock, keeps the message.
+        braille_since "$mark" | grep -F -- "${said[egg]}" | grep -qF Unlock ||
+            fail "About's braille line leaves out the egg: $(braille_since "$mark" | tail -n 1)"
+    fi
     if [[ $1 == about ]]; then
         # About is read as it opens, each label a phrase of its own.
         expect_said "$mark" "By Orvick and Brastel. Version 1.0   Revision A. Although you can obtain help" \
@@ -66,13 +74,18 @@ after_step() {
     fi
 }
 
-# press KEY PHRASE [ROLE]: a key, and what Orca then says.
+# press KEY PHRASE [ROLE [BRAILLE]]: a key, and what Orca then says, and
+# shows on its braille line: BRAILLE (PHRASE unless given; - for nothing),
+# with ROLE. A text box is brailled as its name and text, without a role.
 press() {
-    local mark
+    local mark braille=${4:-$2}
     mark=$(said_mark)
     keys "$1"
     expect_said "$mark" "$2" "$1 to $2" "${3:-}"
     echo "$1: $(speech_since "$mark" | grep -F -- "$2" | head -1)"
+    [[ $braille == - ]] && return
+    expect_brailled "$mark" "$braille" "$1 to $2" "${3:-}"
+    echo "$1, braille: $(braille_since "$mark" | grep -F -- "$braille" | tail -1)"
 }
 
 xserver_start --wm || fail "no X server"
@@ -81,12 +94,14 @@ orca_start
 mark=$(said_mark)
 launch_vexlor
 expect_said "$mark" "$main_title" "the main window opens, as a window" frame
+expect_brailled "$mark" "$main_title" "the main window opens, as a window" frame
 expect_said "$mark" "To Translate text" "the focus in the input"
-press Tab "Translation text"
+expect_brailled "$mark" "To Translate" "the focus in the input"
+press Tab "Translation text" "" Translation
 press Tab "Translate" button
 press Tab "Close" button
 press Tab "Hints/Tips" button
-press Tab "To Translate text"
+press Tab "To Translate text" "" "To Translate"
 
 # Translate however it is pressed: the translation is heard whole, its last
 # character included, in the box the focus arrives in. The output keeps
@@ -105,11 +120,11 @@ else
     sleep 1
     echo "alt+t in the output, Qt $qt: $(speech_since "$mark" | head -1)"
 fi
-press shift+Tab "To Translate text"
-press Tab "Translation text"
+press shift+Tab "To Translate text" "" "To Translate"
+press Tab "Translation text" "" Translation
 press Tab "Translate" button
 press space "$once$once"
-press shift+Tab "To Translate text"
+press shift+Tab "To Translate text" "" "To Translate"
 # The mouse rests on Translate: its tooltip is heard; a click translates.
 mark=$(said_mark)
 xdotool mousemove --window "$(xdotool search --name "^$main_title\$" | head -1)" 48 144
@@ -118,6 +133,7 @@ echo "hover: $(speech_since "$mark" | grep -F "Press this" | head -1)"
 mark=$(said_mark)
 xdotool click 1
 expect_said "$mark" "$once$once$once" "a click on Translate"
+expect_brailled "$mark" "$once$once$once" "a click on Translate"
 echo "click: $(speech_since "$mark" | grep -F "$once" | head -1)"
 # The output's tooltip is heard as the focus arrives, as its description.
 expect_said "$mark" "this is where you copy from, brainiac" "the output's tooltip on focus"
@@ -125,12 +141,12 @@ xdotool mousemove 0 0
 # Shift+F1: the focused control's tooltip, for those who cannot hover.
 # Orca 43 reads its text again; Orca 48 says only "tool tip", as it leaves
 # out a name the focused control has just been read with.
-press shift+F1 "tool tip"
+press shift+F1 "tool tip" "" -
 # Both boxes empty again for the route. Backspace over the input's
 # selection reaches Orca as the text it deletes, not as the blanks Qt would
 # tell; Orca 43 then says "Selection deleted", Orca 48 nothing more.
 keys ctrl+a Delete shift+Tab
-press ctrl+a "selected"
+press ctrl+a "selected" "" -
 mark=$(said_mark)
 keys BackSpace
 until_ok 10 sh -c "tail -n +$((mark + 1)) '$work/speech.txt' | grep -F 'text-changed:delete' | grep -qF 'Hello?'" ||

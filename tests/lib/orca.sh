@@ -1,13 +1,18 @@
 # Sourced after journey.sh: the Orca screen reader, as a blind user runs
 # it, on the journey's X server and accessibility bus, speaking through
 # speech-dispatcher and espeak-ng into a null audio device (there is no
-# sound card here). What Orca spoke is read from Orca's own debug log.
+# sound card here). What Orca spoke, and what it put on its braille line
+# (with no display there, but logged all the same), is read from Orca's own
+# debug log.
 #   orca_start             after a11y_bus_start
-#   said_mark              a mark in the speech log, for what comes after it
+#   said_mark              a mark in the log, for what comes after it
 #   expect_said MARK TEXT WHAT [ROLE]  Orca speaks, after MARK, a phrase
 #                          holding TEXT (and ROLE, a word Orca's releases
 #                          share: "button" for "push button" in Orca 43)
-#   speech_since MARK      every phrase spoken after MARK
+#   expect_brailled MARK TEXT WHAT [ROLE]  Orca's braille line, after MARK,
+#                          ends in TEXT, or in TEXT and a role holding ROLE,
+#                          or a line of text's own end after it
+#   speech_since MARK, braille_since MARK  every phrase, every braille line
 
 orca_start() {
     need orca speech-dispatcher
@@ -70,4 +75,21 @@ expect_said() {
     until_ok 20 sh -c "tail -n +$(($1 + 1)) '$work/speech.txt' | grep -F 'SPEECH OUTPUT:' \
                        | grep -F -- \"\$0\" | grep -qF -- \"\$1\"" "$2" "${4:-$2}" \
         || fail "$3: Orca did not say \"$2\"${4:+ as a $4}; it said: $(speech_since "$1")"
+}
+
+braille_since() {
+    tail -n +"$(($1 + 1))" "$work/speech.txt" | sed -n "s/.*BRAILLE LINE:  '\(.*\)'\$/\1/p"
+}
+
+# The last TEXT on the line is the focused object's: what follows it is its
+# role, or the rest of a line of text, not another control's name.
+braille_ends_in() {
+    braille_since "$1" | T=$2 R=${3:-} perl -ne '
+        $found = 1 if /^.*\Q$ENV{T}\E(\s.*)?$/ && index($1 // "", $ENV{R}) >= 0;
+        END { exit !$found }'
+}
+
+expect_brailled() {
+    until_ok 20 braille_ends_in "$1" "$2" "${4:-}" ||
+        fail "$3: Orca's braille line did not show \"$2\"${4:+ as a $4}; it showed: $(braille_since "$1" | tail -n 3)"
 }

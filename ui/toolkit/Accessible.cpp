@@ -51,14 +51,69 @@ private:
 };
 
 // A label is a phrase of its own: Orca reads a dialog's labels in one
-// breath, so one that ends without a stop gets one, as a pause. A message
-// that appeared at run time is a notification, which Orca announces.
+// breath, so one that ends without a stop gets one, as a pause.
+QString phrase(const Label *label)
+{
+    QString name = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+    if (!name.isEmpty() && !QStringLiteral(".!?:").contains(name.back()))
+        name += u'.';
+    return name;
+}
+
+// A message's text, as a label inside its notification: Orca 43 brailles a
+// notification from its labels alone, and reads the labels of a dialog,
+// the message's among them, into the dialog's braille line, but none that
+// bears its parent's name. It has no widget; the notification owns it.
+class MessageTextAccessible : public QAccessibleInterface
+{
+public:
+    MessageTextAccessible(QAccessibleInterface *message, const Label *label)
+        : message_(message)
+        , label_(label)
+    {
+    }
+
+    bool isValid() const override { return message_->isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return message_->window(); }
+    QAccessibleInterface *parent() const override { return message_; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? phrase(label_) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override { return message_->rect(); }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = message_->state();
+        state.focusable = state.focused = false;
+        return state;
+    }
+
+private:
+    QAccessibleInterface *message_;
+    const Label *label_;
+};
+
+// A message that appeared at run time is a notification, which Orca
+// announces with the labels inside it.
 class LabelAccessible : public QAccessibleWidget
 {
 public:
     explicit LabelAccessible(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::StaticText)
     {
+    }
+
+    ~LabelAccessible() override
+    {
+        if (textId_)
+            QAccessible::deleteAccessibleInterface(textId_);
     }
 
     QAccessible::Role role() const override
@@ -70,15 +125,33 @@ public:
     {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        QString name = label()->accessibleName().isEmpty() ? label()->text()
-                                                             : label()->accessibleName();
-        if (!name.isEmpty() && !QStringLiteral(".!?:").contains(name.back()))
-            name += u'.';
-        return name;
+        return label()->isMessage() ? QString() : phrase(label());
     }
+
+    int childCount() const override { return label()->isMessage() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && label()->isMessage() ? messageText() : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child == messageText() ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
 private:
     Label *label() const { return static_cast<Label *>(widget()); }
+
+    // Made on first asking and registered, so screen readers can name it.
+    QAccessibleInterface *messageText() const
+    {
+        if (!textId_)
+            textId_ = QAccessible::registerAccessibleInterface(
+                new MessageTextAccessible(const_cast<LabelAccessible *>(this), label()));
+        return QAccessible::accessibleInterface(textId_);
+    }
+
+    mutable QAccessible::Id textId_ = 0;
 };
 
 // The role is looked up each time: the interface may be made while the
