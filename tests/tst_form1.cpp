@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void tabOrder();
     void tooltipByKeyboard_data();
     void tooltipByKeyboard();
+    void caretPlacesForMagnifiers_data();
+    void caretPlacesForMagnifiers();
 
 private:
     void translateBy(Trigger trigger);
@@ -730,6 +733,85 @@ void TestForm1::tooltipByKeyboard()
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), tooltip);
     QToolTip::hideText();
+}
+
+void TestForm1::caretPlacesForMagnifiers_data()
+{
+    QTest::addColumn<QString>("box");
+
+    QTest::newRow("input") << QStringLiteral("txtMulti");
+    QTest::newRow("output") << QStringLiteral("txtDisplay");
+}
+
+// A magnifier that follows the caret asks where each caret position is,
+// through the box's accessible text: every one has a place, the end of the
+// text and an empty box included, and each character's place holds its
+// glyph as drawn. No warning is printed on the way.
+void TestForm1::caretPlacesForMagnifiers()
+{
+    QFETCH(QString, box);
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    auto *control = form->findChild<QWidget *>(box);
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(control)->textInterface();
+    QVERIFY(text);
+    auto place = [&](int offset) {
+        const QRect rect = text->characterRect(offset);
+        return QRect(control->mapFromGlobal(rect.topLeft()), rect.size());
+    };
+    // Where the text goes, in the box's coordinates.
+    QWidget *surface = box == u"txtMulti" ? txtMulti->viewport() : control;
+    const QRect inside(surface->mapTo(control, QPoint(0, 0)), surface->size());
+
+    QVERIFY(inside.contains(place(0))); // the empty box
+    QVERIFY(!place(0).isEmpty());
+    QTest::keyClicks(txtMulti, QStringLiteral("Hello, World?"));
+    const QString shown = box == u"txtMulti" ? QStringLiteral("Hello, World?") : QStringLiteral("Hë||ø¸ Wør|d¿");
+    if (box == u"txtDisplay")
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(text->characterCount(), shown.size());
+    QCOMPARE(text->cursorPosition(), shown.size()); // as the user left it
+    // The glyphs without the caret, which is drawn only in the focused box;
+    // read in the device's pixels, and the places with them.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(!control->hasFocus());
+    const QImage drawn = control->grab().toImage();
+    const int ratio = int(drawn.devicePixelRatio());
+    auto device = [ratio](const QRect &rect) {
+        return QRect(rect.topLeft() * ratio, rect.size() * ratio);
+    };
+    const int base = qGray(control->palette().color(QPalette::Base).rgb());
+    auto ink = [&](int x, int y) { return qGray(drawn.pixel(x, y)) < base - 96; };
+    const QRect area = device(inside);
+    int inkTop = area.bottom(), inkBottom = area.top();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (ink(x, y)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    QVERIFY2(inkTop <= inkBottom, "no text drawn");
+
+    for (int offset = 0; offset <= shown.size(); ++offset) {
+        const QRect rect = place(offset);
+        const QString where = QStringLiteral("offset %1: %2,%3 %4x%5")
+                                  .arg(offset).arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        QVERIFY2(!rect.isEmpty() && inside.contains(rect), qPrintable(where));
+        // The line's height holds every glyph, descenders included.
+        const QRect pixels = device(rect);
+        QVERIFY2(pixels.top() <= inkTop && pixels.bottom() >= inkBottom, qPrintable(where));
+        if (offset == shown.size())
+            break;
+        // The next place starts where this one ends.
+        QCOMPARE(place(offset + 1).left(), rect.right() + 1);
+        if (shown[offset] == u' ')
+            continue;
+        bool glyph = false;
+        for (int x = pixels.left(); x <= pixels.right() && !glyph; ++x)
+            for (int y = inkTop; y <= inkBottom && !glyph; ++y)
+                glyph = ink(x, y);
+        QVERIFY2(glyph, qPrintable(where + QStringLiteral(" holds no ink of ") + shown[offset]));
+    }
 }
 
 QTEST_MAIN(TestForm1)

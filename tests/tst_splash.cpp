@@ -6,6 +6,7 @@
 #include "frmAbout.h"
 #include "frmSplash.h"
 
+#include <QAccessible>
 #include <QScreen>
 
 class TestSplash : public QObject
@@ -24,6 +25,7 @@ private slots:
     void closes_data();
     void closes();
     void unlockAgainBringsItForward();
+    void focusForScreenReaders();
     void ownerTakesOwnedWindows_data();
     void ownerTakesOwnedWindows();
 
@@ -184,6 +186,18 @@ void TestSplash::closes()
 
     QCOMPARE(unloaded(splash), closes);
     QVERIFY(!unloaded(about)); // the splash closes alone
+}
+
+// Screen readers and magnifiers follow the focus: with no control of its
+// own to take it, the splash holds it while it is up, and Unlock has it
+// back once the splash closes.
+void TestSplash::focusForScreenReaders()
+{
+    QCOMPARE(QApplication::focusWidget(), splash.data());
+    QVERIFY(QAccessible::queryAccessibleInterface(splash)->state().focused);
+    QTest::keyClick(splash->windowHandle(), Qt::Key_A);
+    QVERIFY(unloaded(splash));
+    QTRY_COMPARE(QApplication::focusWidget(), button(about, "Command1"));
 }
 
 void TestSplash::unlockAgainBringsItForward()

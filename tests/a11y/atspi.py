@@ -9,6 +9,8 @@
   atspi.py wait WINDOW  waits until a window of that name is in the tree
   atspi.py active WINDOW [SECONDS]  waits until that window is the active
                         one (15 seconds, or as given; 0: asks once)
+  atspi.py focused      prints the role and name of each object in the
+                        program that has the focus, as magnifiers find it
 
 Needs a session bus with the accessibility bus on it, and Vexlor started
 with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exits 1 with a reason on failure.
@@ -156,9 +158,24 @@ def check():
         describe(win)
 
 
+def focused(node):
+    if node is None:
+        return
+    if node.getState().contains(pyatspi.STATE_FOCUSED):
+        yield node
+    for i in range(node.childCount):
+        yield from focused(node.getChildAtIndex(i))
+
+
 def main(args):
     if args[:1] == ["check"]:
         check()
+    elif args == ["focused"]:
+        # The role by its enum, which is the same on every release, where
+        # the role's name is not ("push button", later "button").
+        for node in focused(application()):
+            role = node.getRole().value_nick.replace("-", " ")
+            print("%s|%s" % (role, node.name))
     elif len(args) == 2 and args[0] == "text":
         main_window = until(lambda: window(MAIN_TITLE))
         if main_window is None:

@@ -31,6 +31,10 @@ declare -A said=(
     [about closed]=$main_title
 )
 declare -A said_as=([about]=dialog [icon]=image [unlock]=button [splash]=dialog [splash closed]=dialog)
+# Back in a window it has shown before, Orca 48 brailles the focused
+# control alone, where Orca 43 puts the window before it.
+declare -A brailled=([splash closed]=Unlock [about closed]=Translation)
+declare -A brailled_as=([splash closed]=button)
 
 before_step() {
     mark=$(said_mark)
@@ -43,9 +47,10 @@ after_step() {
     fi
     if [[ -n ${said[$1]:-} ]]; then
         expect_said "$mark" "${said[$1]}" "$1" "${said_as[$1]:-}"
-        expect_brailled "$mark" "${said[$1]}" "$1" "${said_as[$1]:-}"
+        local braille=${brailled[$1]:-${said[$1]}} braille_as=${brailled_as[$1]:-${said_as[$1]:-}}
+        expect_brailled "$mark" "$braille" "$1" "$braille_as"
         echo "$1: $(speech_since "$mark" | grep -F -- "${said[$1]}" | head -1)"
-        echo "$1, braille: $(braille_since "$mark" | grep -F -- "${said[$1]}" | tail -1)"
+        echo "$1, braille: $(braille_since "$mark" | grep -F -- "$braille" | tail -1)"
     fi
     if [[ $1 == egg ]]; then
         # Flat review, line by line down from the focus (keypad 8, then 9):
@@ -59,12 +64,19 @@ after_step() {
         done
         expect_said "$mark" Unlock "the flat review after the egg"
         echo "flat review: $(speech_since "$mark" | grep -F Unlock | head -1)"
+        # The review passed the message on its way, on the braille line too.
+        braille_since "$mark" | grep -qF -- "${said[egg]}" ||
+            fail "the flat review's braille left out the egg: $(braille_since "$mark" | paste -sd '|')"
     fi
-    if [[ $1 == unlock ]]; then
-        # About's own braille line, with the focus on Unlock, keeps the message.
-        braille_since "$mark" | grep -F -- "${said[egg]}" | grep -qF Unlock ||
-            fail "About's braille line leaves out the egg: $(braille_since "$mark" | tail -n 1)"
-    fi
+    # What magnifiers follow: the one object AT-SPI says has the focus.
+    case $1 in
+    splash) expect_focused dialog Vexlor "the splash" ;;
+    'splash closed') expect_focused button Unlock "the splash closed" ;;
+    esac
+    local focus
+    focus=$("$atspi" focused)
+    (($(grep -c . <<<"$focus") <= 1)) || fail "$1: more than one object has the focus: $focus"
+    echo "$1, focus: ${focus:-none}"
     if [[ $1 == about ]]; then
         # About is read as it opens, each label a phrase of its own.
         expect_said "$mark" "By Orvick and Brastel. Version 1.0   Revision A. Although you can obtain help" \
@@ -72,6 +84,18 @@ after_step() {
         expect_said "$mark" "Paste into another program using Shift-Insert or Ctrl+V." "About's text to its end"
         expect_said "$mark" "OK" "the focus on OK" button
     fi
+}
+
+# expect_focused ROLE NAME WHAT: the one focused object is NAME, with a role
+# that holds ROLE ("button" for at-spi 2.46's "push button").
+expect_focused() {
+    focused_is() {
+        local focus
+        focus=$("$atspi" focused)
+        [[ ${focus#*|} == "$2" && ${focus%%|*} == *"$1"* ]]
+    }
+    until_ok 10 focused_is "$1" "$2" ||
+        fail "$3: the focus is on \"$("$atspi" focused | paste -sd ' ')\", not on the $1 \"$2\""
 }
 
 # press KEY PHRASE [ROLE [BRAILLE]]: a key, and what Orca then says, and

@@ -6,8 +6,10 @@
 #include "Label.h"
 #include "Line.h"
 #include "PictureBox.h"
+#include "TextBox.h"
 #include "TextLine.h"
 
+#include "TextBoxAccessible.h"
 #include "TextLineAccessible.h"
 
 #include <QAccessibleWidget>
@@ -171,10 +173,30 @@ public:
     }
 };
 
+// A text box's viewport, which Qt (found on 6.4) reports focused along
+// with the box: a magnifier would have two places to go to.
+class ViewportAccessible : public QAccessibleWidget
+{
+public:
+    explicit ViewportAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Client)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = state.focusable = false;
+        return state;
+    }
+};
+
 } // namespace
 
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
 {
+    if (auto *box = qobject_cast<TextBox *>(object->parent()); box && object == box->viewport())
+        return new ViewportAccessible(box->viewport());
     if (qobject_cast<PictureBox *>(object) || qobject_cast<Image *>(object))
         return new PictureAccessible(static_cast<QWidget *>(object));
     // A rule and a group, where Qt (found on 6.4) would say "filler", which
@@ -183,6 +205,8 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
     if (qobject_cast<TextLine *>(object))
         return new TextLineAccessible(static_cast<TextLine *>(object));
+    if (qobject_cast<TextBox *>(object))
+        return new TextBoxAccessible(static_cast<TextBox *>(object));
     if (qobject_cast<Label *>(object))
         return new LabelAccessible(static_cast<QWidget *>(object));
     // An ordinary window where the design gives it a taskbar entry, which

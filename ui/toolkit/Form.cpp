@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <algorithm>
 
 namespace Toolkit {
 
@@ -40,6 +41,12 @@ Form::Form(const Design &design, QWidget *owner)
             giveEdge(control);
     if (design.keyPreview)
         installEventFilter(this);
+    // A window with no control that takes the keyboard takes it itself, so
+    // that screen readers and magnifiers have a focus to follow into it.
+    const QList<QWidget *> controls = findChildren<QWidget *>();
+    if (std::none_of(controls.begin(), controls.end(),
+                     [](const QWidget *control) { return control->focusPolicy() & Qt::TabFocus; }))
+        setFocusPolicy(Qt::StrongFocus);
     applyBlackText();
 }
 
@@ -62,6 +69,9 @@ void Form::keyPressEvent(QKeyEvent *event)
 
 bool Form::event(QEvent *event)
 {
+    // Qt gives the focus on activation to a control, never to the window.
+    if (event->type() == QEvent::WindowActivate && focusPolicy() != Qt::NoFocus && !focusWidget())
+        setFocus(Qt::ActiveWindowFocusReason);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     // A Wayland compositor tells its fractional scale once the window exists,
     // often with a configure of the designed size close behind, which Qt

@@ -34,7 +34,8 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
 }
 
 // Measured from the caret, the one place QLineEdit tells, so only the
-// text between the caret and the character is laid out.
+// text between the caret and the character is laid out. A character spans
+// from its own caret place to the next one's, so neighbours abut.
 QRect TextLine::characterRect(int position) const
 {
     const QString line = displayText();
@@ -42,11 +43,18 @@ QRect TextLine::characterRect(int position) const
     const QRect caret = cursorRect();
     const int from = cursorPosition();
     const QFontMetrics metrics = fontMetrics();
-    const int between = position >= from ? metrics.horizontalAdvance(line.mid(from, position - from))
-                                         : -metrics.horizontalAdvance(line.mid(position, from - position));
-    const int width = position < line.size() ? metrics.horizontalAdvance(line.mid(position, 1)) : 0;
-    const int x = caret.center().x() + (layoutDirection() == Qt::RightToLeft ? -between - width : between);
-    return QRect(x, caret.top(), width, caret.height());
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    auto caretX = [&](int at) {
+        const int between = at >= from ? metrics.horizontalAdvance(line.mid(from, at - from))
+                                       : -metrics.horizontalAdvance(line.mid(at, from - at));
+        return caret.center().x() + (rightToLeft ? -between : between);
+    };
+    const int x = caretX(position);
+    // At the end, where no glyph is, the caret's own width.
+    if (position == line.size())
+        return QRect(x, caret.top(), 1, caret.height());
+    const int next = caretX(position + 1);
+    return QRect(std::min(x, next), caret.top(), std::abs(next - x), caret.height());
 }
 
 // Colours are taken from the window's palette each time, so a theme

@@ -1,32 +1,18 @@
 #pragma once
 
+#include "TextAccessible.h"
 #include "TextLine.h"
-
-#include <QAccessibleWidget>
 
 namespace Toolkit {
 
-// A single-line box as Qt's own line edit presents it, but with its text
-// as one run of attributes: Qt's (6.4 to 6.8 at least) reports each run as
-// empty, and Orca, which reads a line run by run, then drops its last
-// character.
-class TextLineAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface
+// A single-line box as Qt's own line edit presents it, with its text as
+// one run.
+class TextLineAccessible : public TextAccessible
 {
 public:
     explicit TextLineAccessible(TextLine *box)
-        : QAccessibleWidget(box, QAccessible::EditableText)
+        : TextAccessible(box, QAccessible::EditableText)
     {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text t) const override
@@ -63,7 +49,6 @@ public:
         }
     }
     int selectionCount() const override { return box()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     void removeSelection(int selectionIndex) override
     {
         if (selectionIndex == 0)
@@ -97,40 +82,7 @@ public:
         box()->setCursorPosition(endIndex);
         box()->setCursorPosition(startIndex);
     }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        if (offset < 0 || offset > *endOffset)
-            *startOffset = *endOffset = -1;
-        return QString();
-    }
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
-                         int *endOffset) const override
-    {
-        // -2 is "at the caret" in the AT-SPI bridge.
-        if (offset == -2)
-            offset = cursorPosition();
-        return QAccessibleTextInterface::textAtOffset(offset, boundaryType, startOffset, endOffset);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                             int *startOffset, int *endOffset) const override
-    {
-        if (offset == -2)
-            offset = cursorPosition();
-        return QAccessibleTextInterface::textBeforeOffset(offset, boundaryType, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                            int *startOffset, int *endOffset) const override
-    {
-        if (offset == -2)
-            offset = cursorPosition();
-        return QAccessibleTextInterface::textAfterOffset(offset, boundaryType, startOffset, endOffset);
-    }
-
     // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, {}); }
-    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
         if (box()->isReadOnly() || startOffset < 0 || startOffset > endOffset
