@@ -44,6 +44,27 @@ void TestTranslation::examples_data()
         << QString::fromUtf16(u"\u00E2\u00A2\u00EB\u00EC|\u00F1\u00F8\u00FE\u00B6\u00B5\u00D7"
                               u"\u00FD\u00C5\u00DF\u00C7\u00D0\u00CA\u00CF\u00A3\u00D1\u00D5"
                               u"\u00DC\u00A5\u00BF\u00B8");
+    // A letter that carries combining marks is another letter, left whole,
+    // as its precomposed form is; a mark is no key of its own.
+    QTest::newRow("e and a combining acute, as é stays")
+        << QString::fromUtf16(u"cafe\u0301 caf\u00E9") << QString::fromUtf16(u"\u00A2\u00E2fe\u0301 \u00A2\u00E2f\u00E9");
+    QTest::newRow("a letter with two marks")
+        << QString::fromUtf16(u"o\u0308\u0304n") << QString::fromUtf16(u"o\u0308\u0304\u00F1");
+    QTest::newRow("a mark from each block")
+        << QString::fromUtf16(u"a\u036F a\u1AB0 a\u1DFF a\u20D7 a\u20E3 a\uFE2F")
+        << QString::fromUtf16(u"a\u036F a\u1AB0 a\u1DFF a\u20D7 a\u20E3 a\uFE2F");
+    QTest::newRow("a key after a mark, and at the end")
+        << QString::fromUtf16(u"\u0301e \u0301") << QString::fromUtf16(u"\u0301\u00EB \u0301");
+    QTest::newRow("joiners and selectors are no marks")
+        << QString::fromUtf16(u"a\u200D a\uFE0F a\u0370 a\u02FF")
+        << QString::fromUtf16(u"\u00E2\u200D \u00E2\uFE0F \u00E2\u0370 \u00E2\u02FF");
+    // The mark just past a vector block of 32 units, and one inside a block.
+    QTest::newRow("a mark across a block's end")
+        << QString(31, u'x') + QString::fromUtf16(u"e\u0301") + QString(40, u'x')
+        << QString(31, QChar(0xD7)) + QString::fromUtf16(u"e\u0301") + QString(40, QChar(0xD7));
+    QTest::newRow("a mark inside a block")
+        << QString(40, u'x') + QString::fromUtf16(u"n\u0303") + QString(40, u'x')
+        << QString(40, QChar(0xD7)) + QString::fromUtf16(u"n\u0303") + QString(40, QChar(0xD7));
     QTest::newRow("non-keys pass through")
         << QString::fromUtf16(u"\u00E9 1 ! | \U0001F600 \u05E9\u05DC\u05D5\u05DD")
         << QString::fromUtf16(u"\u00E9 1 ! | \U0001F600 \u05E9\u05DC\u05D5\u05DD");
@@ -95,8 +116,10 @@ void TestTranslation::vectorMatchesPlain()
 {
     // Lengths around the vector width and misaligned starts, with units
     // chosen near every boundary the vector routine treats specially.
-    const char16_t edges[] = {0x00, 0x1F, 0x20, 0x2C, 0x3F, 0x40, 0x7F, 0x80, 0xFF,
-                              0x100, 0x12C, 0x161, 0x7FFF, 0x8000, 0xD800, 0xFF61, 0xFFFF};
+    const char16_t edges[] = {0x00,   0x1F,   0x20,   0x2C,   0x3F,   0x40,   0x7F,   0x80,
+                              0xFF,   0x100,  0x12C,  0x161,  0x2FF,  0x300,  0x301,  0x36F,
+                              0x370,  0x1AB0, 0x1DFF, 0x20D0, 0x20FF, 0xFE20, 0xFE2F, 0xFE30,
+                              0x7FFF, 0x8000, 0xD800, 0xFF61, 0xFFFF};
     std::mt19937 random(20261212);
     std::uniform_int_distribution<int> pick(0, 2);
     std::uniform_int_distribution<int> ascii(0, 0x7F);
@@ -117,6 +140,22 @@ void TestTranslation::vectorMatchesPlain()
             vexlor::TranslateTextPlain(in, plain.data() + offset);
             if (fast != plain)
                 QFAIL(qPrintable(QStringLiteral("differ at offset %1, length %2").arg(offset).arg(length)));
+        }
+    }
+    // Each mark's first and last unit, and the units beside them, after a
+    // key at every place in two vector blocks.
+    const char16_t marks[] = {0x2FF,  0x300,  0x36F,  0x370,  0x1AAF, 0x1AB0, 0x1AFF, 0x1B00, 0x1DBF,
+                              0x1DC0, 0x1DFF, 0x1E00, 0x20CF, 0x20D0, 0x20FF, 0x2100, 0xFE1F, 0xFE20,
+                              0xFE2F, 0xFE30};
+    for (const char16_t mark : marks) {
+        for (std::size_t at = 1; at < 70; ++at) {
+            std::u16string in(72, u'e');
+            in[at] = mark;
+            std::u16string fast(in.size(), u'\0'), plain(in.size(), u'\0');
+            vexlor::TranslateText(in, fast.data());
+            vexlor::TranslateTextPlain(in, plain.data());
+            if (fast != plain)
+                QFAIL(qPrintable(QStringLiteral("U+%1 at %2").arg(int(mark), 4, 16, QLatin1Char('0')).arg(at)));
         }
     }
 }

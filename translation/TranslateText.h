@@ -24,6 +24,16 @@ inline constexpr std::array<LookAlike, 25> LookAlikeTable{{
     {u',', u'\u00B8'},
 }};
 
+// A combining mark of the blocks that accent Latin letters (U+0300-036F,
+// 1AB0-1AFF, 1DC0-1DFF, 20D0-20FF, FE20-FE2F). A key followed by one is a
+// different letter (e and U+0301 is é, written in two), and is left as it
+// is, as the precomposed é is.
+constexpr bool isCombiningMark(char16_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
+        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
 // Writes in.size() code units to out. Works on UTF-16 code units: every key
 // is a single unit, so surrogates and all other units pass through untouched.
 // Uses a vector routine where the processor has one.
