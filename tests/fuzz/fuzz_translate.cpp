@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string out = vexlor::TranslateText(in);
     check(out.size() == in.size());
     for (std::size_t k = 0; k < in.size(); ++k)
-        check(out[k] == expected::lookAlike(in[k]));
+        check(out[k] == expected::lookAlike(in, k));
     check(vexlor::TranslateText(out) == out);
 
     std::u16string plain(in.size(), u'\0');
