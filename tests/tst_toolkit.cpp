@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "HostileText.h"
 #include "TextBox.h"
+#include "TextLine.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QTest>
 
 using Toolkit::TextBox;
+using Toolkit::TextLine;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -85,6 +88,8 @@ private slots:
     void wholePixelsAtAFraction_data();
     void wholePixelsAtAFraction();
     void noDragWithoutThePress();
+    void backspaceTakesWholeEmoji_data();
+    void backspaceTakesWholeEmoji();
 
 private:
     TextBox *box = nullptr;
@@ -190,6 +195,55 @@ void TestToolkit::pastesAnyTextFormat()
     data->setData(format, text.toUtf8());
     pasteWithKeys(box, data);
     QCOMPARE(box->text(), text);
+}
+
+void TestToolkit::backspaceTakesWholeEmoji_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left"); // after one Backspace at the end
+
+    // An emoji sequence goes whole, as in GTK's boxes.
+    QTest::newRow("a family") << QString::fromUtf16(u"a\U0001F468\u200D\U0001F469\u200D\U0001F467") << u"a"_s;
+    QTest::newRow("a flag") << QString::fromUtf16(u"a\U0001F1E9\U0001F1EA") << u"a"_s;
+    QTest::newRow("two flags") << QString::fromUtf16(u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA")
+                               << QString::fromUtf16(u"\U0001F1EB\U0001F1F7");
+    QTest::newRow("a flag of tags")
+        << QString::fromUtf16(u"a\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F") << u"a"_s;
+    QTest::newRow("a skin tone") << QString::fromUtf16(u"a\U0001F44D\U0001F3FD") << u"a"_s;
+    QTest::newRow("a keycap") << QString::fromUtf16(u"a1\uFE0F\u20E3") << u"a"_s;
+    QTest::newRow("a red heart") << QString::fromUtf16(u"a\u2764\uFE0F") << u"a"_s;
+    QTest::newRow("one emoji") << QString::fromUtf16(u"a\U0001F600") << u"a"_s;
+    // Everything else as before: a mark at a time where that is the way.
+    QTest::newRow("a letter") << u"ab"_s << u"a"_s;
+    QTest::newRow("e and its accent") << QString::fromUtf16(u"ae\u0301") << u"ae"_s;
+    QTest::newRow("Devanagari ki") << QString::fromUtf16(u"a\u0915\u093F") << QString::fromUtf16(u"a\u0915");
+    QTest::newRow("Thai") << QString::fromUtf16(u"a\u0E01\u0E34") << QString::fromUtf16(u"a\u0E01");
+}
+
+// In both boxes, typed with keys: the text pasted, Backspace at its end,
+// and Ctrl+Z brings the whole sequence back.
+void TestToolkit::backspaceTakesWholeEmoji()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+
+    auto *data = new QMimeData;
+    data->setText(text);
+    pasteWithKeys(box, data);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), left);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->text(), text);
+
+    TextLine line(false);
+    line.show();
+    QVERIFY(QTest::qWaitForWindowActive(&line));
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&line, Qt::Key_Backspace);
+    QCOMPARE(line.text(), left);
+    QTest::keyClick(&line, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(line.text(), text);
 }
 
 void TestToolkit::designErrorsStopAtOnce_data()

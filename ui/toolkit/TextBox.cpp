@@ -1,6 +1,7 @@
 #include "TextBox.h"
 
 #include "BusyCursor.h"
+#include "EmojiBackspace.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -129,6 +130,16 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     // it brings, in insert(): the clipboard is read once, by the paste
     // itself, as an owner that answers only one request expects.
     const BusyCursor busy(length(), viewport());
+    if (isBackspace(event) && !isReadOnly() && !textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        const QTextBlock block = cursor.block();
+        if (const qsizetype start = emojiSequenceStart(block.text(), cursor.positionInBlock()); start >= 0) {
+            cursor.setPosition(block.position() + int(start), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier)
             insert(QStringLiteral("\n"));

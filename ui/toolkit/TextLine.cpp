@@ -1,6 +1,7 @@
 #include "TextLine.h"
 
 #include "BusyCursor.h"
+#include "EmojiBackspace.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -113,6 +114,14 @@ bool TextLine::event(QEvent *event)
 
 void TextLine::keyPressEvent(QKeyEvent *event)
 {
+    if (isBackspace(event) && !isReadOnly() && !hasSelectedText()) {
+        const int position = cursorPosition();
+        if (const qsizetype start = emojiSequenceStart(text(), position); start >= 0) {
+            setSelection(position, int(start) - position);
+            del();
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Paste) && !isReadOnly())
         paste(QClipboard::Clipboard);
     else
