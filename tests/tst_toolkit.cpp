@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QTextBlock>
 
 using Toolkit::TextBox;
 using Toolkit::TextLine;
@@ -90,6 +91,8 @@ private slots:
     void noDragWithoutThePress();
     void backspaceTakesWholeEmoji_data();
     void backspaceTakesWholeEmoji();
+    void paragraphsAlignByDirection_data();
+    void paragraphsAlignByDirection();
 
 private:
     TextBox *box = nullptr;
@@ -244,6 +247,67 @@ void TestToolkit::backspaceTakesWholeEmoji()
     QCOMPARE(line.text(), left);
     QTest::keyClick(&line, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(line.text(), text);
+}
+
+void TestToolkit::paragraphsAlignByDirection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sides"); // each paragraph's: l or r
+
+    QTest::newRow("Hebrew") << QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD") << u"r"_s;
+    QTest::newRow("Arabic") << QString::fromUtf16(u"\u0645\u0631\u062D\u0628\u0627") << u"r"_s;
+    QTest::newRow("Latin") << u"Hello, World?"_s << u"l"_s;
+    QTest::newRow("digits, then Hebrew") << QString::fromUtf16(u"123 \u05E9\u05DC\u05D5\u05DD") << u"r"_s;
+    QTest::newRow("Latin, then Hebrew") << QString::fromUtf16(u"abc \u05E9\u05DC\u05D5\u05DD") << u"l"_s;
+    QTest::newRow("a paragraph each way")
+        << QString::fromUtf16(u"Hello\r\n\u05E9\u05DC\u05D5\u05DD\nWorld") << u"lrl"_s;
+}
+
+// Each paragraph sits at the side its own direction starts from, in the
+// multi-line box as in the single-line one: read from the drawn pixels.
+void TestToolkit::paragraphsAlignByDirection()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sides);
+
+    auto side = [](QWidget *surface, QRect band) {
+        const QImage drawn = surface->grab().toImage();
+        const int ratio = int(drawn.devicePixelRatio());
+        const int base = qGray(surface->palette().color(QPalette::Base).rgb());
+        int first = drawn.width(), last = -1;
+        for (int y = band.top() * ratio; y < (band.bottom() + 1) * ratio; ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (qGray(drawn.pixel(x, y)) < base - 96) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        if (last < 0)
+            return u'?';
+        return drawn.width() - 1 - last < first ? u'r' : u'l';
+    };
+
+    auto *data = new QMimeData;
+    data->setText(text);
+    pasteWithKeys(box, data);
+    box->resize(300, 120);
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier); // the caret out of the way, at the start
+    QString found;
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        QTextCursor at(block);
+        found += side(box->viewport(), box->cursorRect(at));
+    }
+    QCOMPARE(found, sides);
+
+    if (sides.size() > 1)
+        return;
+    TextLine line(false);
+    line.resize(300, 30);
+    line.show();
+    QVERIFY(QTest::qWaitForWindowActive(&line));
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+    line.clearFocus(); // no caret among the glyphs
+    QCOMPARE(QString(side(&line, line.rect())), sides);
 }
 
 void TestToolkit::designErrorsStopAtOnce_data()

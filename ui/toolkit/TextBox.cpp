@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "EmojiBackspace.h"
+#include "ParagraphLayout.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -43,6 +44,15 @@ TextBox::TextBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
+    // Each paragraph laid out, and aligned, by its own direction, as the
+    // single-line box does; Qt's takes the widget's for all of them.
+    auto *paragraphs = new QTextDocument(this);
+    paragraphs->setDocumentLayout(new ParagraphLayout(paragraphs));
+    paragraphs->setDefaultFont(font());
+    QTextOption option = paragraphs->defaultTextOption();
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    paragraphs->setDefaultTextOption(option);
+    setDocument(paragraphs);
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         steadyCaret_.follow(this, length());
         // After Qt has told screen readers of the change.
@@ -132,9 +142,12 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     const BusyCursor busy(length(), viewport());
     if (isBackspace(event) && !isReadOnly() && !textCursor().hasSelection()) {
         QTextCursor cursor = textCursor();
-        const QTextBlock block = cursor.block();
-        if (const qsizetype start = emojiSequenceStart(block.text(), cursor.positionInBlock()); start >= 0) {
-            cursor.setPosition(block.position() + int(start), QTextCursor::KeepAnchor);
+        const int from = std::max(cursor.block().position(), cursor.position() - int(sequenceReach));
+        QString before;
+        for (int i = from; i < cursor.position(); ++i)
+            before += document()->characterAt(i);
+        if (const qsizetype length = emojiSequenceLength(before)) {
+            cursor.setPosition(cursor.position() - int(length), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
             setTextCursor(cursor);
             return;

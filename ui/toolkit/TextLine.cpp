@@ -116,8 +116,9 @@ void TextLine::keyPressEvent(QKeyEvent *event)
 {
     if (isBackspace(event) && !isReadOnly() && !hasSelectedText()) {
         const int position = cursorPosition();
-        if (const qsizetype start = emojiSequenceStart(text(), position); start >= 0) {
-            setSelection(position, int(start) - position);
+        const int from = std::max(0, position - int(sequenceReach));
+        if (const qsizetype length = emojiSequenceLength(QStringView(text()).sliced(from, position - from))) {
+            setSelection(position, -int(length));
             del();
             return;
         }
