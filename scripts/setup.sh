@@ -29,7 +29,7 @@ if [[ -n $tests ]]; then
     # Python binding to read the windows as a screen reader does; qt6ct, where
     # users set Qt's text size; the Orca
     # screen reader itself, speaking through speech-dispatcher and espeak-ng.
-    packages+=(xvfb xauth openbox xdotool xclip x11-utils imagemagick perl
+    packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils imagemagick perl
                desktop-file-utils appstream file man-db clang libclang-rt-dev libbenchmark-dev
                debootstrap git piuparts qt6-wayland weston dbus at-spi2-core
                python3-pyatspi procps qt6ct)

@@ -447,6 +447,47 @@ journey_high_contrast() {
     done
 }
 
+journey_keyboard_layouts() {
+    # Typed as people who write otherwise type, through the X server's own
+    # keymap: Compose and dead keys, then Hebrew and Arabic. Each text comes
+    # out byte for byte through Translate, and a right-to-left line sits at
+    # the right of both boxes.
+    need setxkbmap
+    start_x
+    setxkbmap -layout us -option compose:ralt
+    start_vexlor LANG=C.UTF-8
+    xdotool key Multi_key e apostrophe Multi_key asciitilde n
+    setxkbmap -layout us -variant intl
+    xdotool key dead_acute e dead_diaeresis u
+    setxkbmap -layout us
+    xdotool type --delay 20 ' Hello?'
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard 'éñéü Hë||ø¿' "Compose and dead keys, translated"
+    # The boxes' insides, from the design (twips / 15), past their borders.
+    local input='11 35 307 19' output='11 91 307 19' layout keys text
+    for layout in il ara; do
+        case $layout in
+        il) keys='hebrew_shin hebrew_lamed hebrew_waw hebrew_finalmem' text='שלום' ;;
+        ara) keys='Arabic_meem Arabic_ra Arabic_hah Arabic_beh Arabic_alef' text='مرحبا' ;;
+        esac
+        xdotool key shift+Tab ctrl+a
+        setxkbmap -layout "$layout"
+        # shellcheck disable=SC2086 # one key a word
+        xdotool key $keys
+        setxkbmap -layout us
+        xdotool key Return
+        # shellcheck disable=SC2086 # X Y W H
+        at_right() { [[ $(ink_side "$main" $1) == r ]]; }
+        until_ok 5 at_right "$output" || fail "$layout: the translation does not sit at the right"
+        at_right "$input" || fail "$layout: the input does not sit at the right"
+        xdotool key ctrl+a ctrl+c
+        expect_clipboard "$text" "$layout, translated"
+        echo "$layout: $text, at the right of both boxes"
+    done
+    xdotool key Escape
+    expect_exit 0
+}
+
 journey_qt_test_on_x11() {
     # A Qt test suite that needs a real X server: $3, on Qt's xcb platform.
     xserver_start --wm || fail "no X server"

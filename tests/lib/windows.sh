@@ -10,6 +10,8 @@
 #   open_splash           by mouse: Alt+H, a double click on the icon, Unlock
 #   colours_in WINDOW X Y W H  "COUNT RRGGBB" a line, commonest first, of
 #                         that part of the window as the X server shows it
+#   ink_side WINDOW X Y W H  l or r: the side of that part of the window
+#                         its text sits nearer to
 #   contrast RRGGBB RRGGBB  their WCAG contrast ratio, as "4.5"
 #   halftone IMAGE X Y W H  of the ink in that part of a picture of text,
 #                         the share in half tones (between a fifth and four
@@ -68,6 +70,17 @@ open_splash() {
 colours_in() {
     import -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null \
         | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn | awk '{print $1, substr($2, 2, 6)}'
+}
+
+# ink_side WINDOW X Y W H: the side of the area its text (dark pixels) sits
+# nearer to, l or r; fails where there is none.
+ink_side() {
+    import -window "$1" -crop "$4x$5+$2+$3" +repage -colorspace gray -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:() ]+' -v w="$4" 'NR > 1 && $3 + 0 < 96 {
+                if (min == "" || $1 < min) min = $1
+                if ($1 > max) max = $1
+            }
+            END { if (min == "") exit 1; print (w - 1 - max < min) ? "r" : "l" }'
 }
 
 contrast() {
