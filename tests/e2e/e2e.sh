@@ -10,6 +10,7 @@ vexlor=$1
 journey=$2
 source "$(dirname "$0")/../lib/journey.sh"
 source "$(dirname "$0")/../lib/weston.sh"
+source "$(dirname "$0")/../lib/fcitx5.sh"
 journey_begin "$journey"
 
 start_x() {
@@ -484,6 +485,42 @@ journey_keyboard_layouts() {
         expect_clipboard "$text" "$layout, translated"
         echo "$layout: $text, at the right of both boxes"
     done
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_input_method() {
+    # Korean through fcitx5, as a Korean writer types it: the syllable being
+    # composed is drawn in the box before it is committed, Translate clicked
+    # mid-composition commits it first and keeps it, and what was composed
+    # comes out byte for byte through Translate.
+    start_x
+    session_bus_start || fail "no session bus"
+    fcitx5_start || fail "no fcitx5"
+    start_vexlor LANG=C.UTF-8 QT_IM_MODULE=fcitx
+    fcitx5_to hangul
+    xdotool type --delay 50 gks # ㅎ ㅏ ㄴ, composing 한
+    # Hangul marks the syllable it composes in the highlight's colour: the
+    # input (from the design) holds a tinted pixel, where an empty box has
+    # only white and a black caret.
+    composing() {
+        colours_in "$main" 11 35 307 19 | perl -MList::Util=max,min -ne '
+            my @rgb = map { hex } unpack "A2A2A2", (split)[1];
+            $found = 1 if max(@rgb) - min(@rgb) > 40;
+            END { exit !$found }'
+    }
+    until_ok 5 composing || fail "nothing drawn in the input while composing"
+    local x y
+    read -r x y _ _ <<<"$(client_geometry "$main")"
+    xdotool mousemove $((x + 48)) $((y + 144)) click 1 # Translate
+    xdotool key ctrl+a ctrl+c
+    expect_clipboard '한' "the syllable Translate committed, translated"
+    xdotool key shift+Tab ctrl+a
+    xdotool type --delay 50 'gksrnr '
+    fcitx5_to keyboard-us
+    xdotool type --delay 20 'Hello?'
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard '한국 Hë||ø¿' "Korean and Latin, translated"
     xdotool key Escape
     expect_exit 0
 }
