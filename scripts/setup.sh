@@ -27,13 +27,15 @@ if [[ -n $tests ]]; then
     # autopkgtest and reprotest run in the fresh roots); weston and Qt's
     # Wayland plugin for the Wayland journey; a session bus, AT-SPI and its
     # Python binding to read the windows as a screen reader does; qt6ct, where
-    # users set Qt's text size; fcitx5 with Korean and its Qt 6 frontend, an
-    # input method as people who write Korean type through; the Orca
+    # users set Qt's text size; the input methods people who write Korean
+    # and Chinese type through, fcitx5 (with its Qt 6 frontend) and IBus;
+    # the Orca
     # screen reader itself, speaking through speech-dispatcher and espeak-ng.
     packages+=(xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils imagemagick perl
                desktop-file-utils appstream file man-db clang libclang-rt-dev libbenchmark-dev
                debootstrap git piuparts qt6-wayland weston dbus at-spi2-core
-               python3-pyatspi procps qt6ct fcitx5 fcitx5-frontend-qt6 fcitx5-hangul)
+               python3-pyatspi procps qt6ct fcitx5 fcitx5-frontend-qt6 fcitx5-hangul
+               ibus ibus-libpinyin)
     # Without recommends: Orca's would bring a braille daemon and a sound server.
     lean=(orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 fi

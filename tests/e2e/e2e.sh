@@ -11,6 +11,7 @@ journey=$2
 source "$(dirname "$0")/../lib/journey.sh"
 source "$(dirname "$0")/../lib/weston.sh"
 source "$(dirname "$0")/../lib/fcitx5.sh"
+source "$(dirname "$0")/../lib/ibus.sh"
 journey_begin "$journey"
 
 start_x() {
@@ -489,40 +490,49 @@ journey_keyboard_layouts() {
     expect_exit 0
 }
 
-journey_input_method() {
-    # Korean through fcitx5, as a Korean writer types it: the syllable being
-    # composed is drawn in the box before it is committed, Translate clicked
-    # mid-composition commits it first and keeps it, and what was composed
-    # comes out byte for byte through Translate.
+# Through an input method already started, as a writer of that language
+# types: KEYS compose text that is drawn in the input before it is
+# committed; Translate clicked mid-composition commits it first and keeps
+# it, as COMPOSED; then WORD_KEYS, committed as WORD, and Latin letters,
+# typed after SWITCH LATIN, come out byte for byte through Translate.
+input_method_route() { # SWITCH ENGINE LATIN KEYS COMPOSED WORD_KEYS WORD
+    local switch=$1 engine=$2 latin=$3 keys=$4 composed=$5 word_keys=$6 word=$7 x y
+    "$switch" "$engine"
+    xdotool type --delay 80 "$keys"
+    composing() { composing_shown "$main" 11 35 307 19; } # the input, from the design
+    until_ok 5 composing || fail "$engine: nothing drawn in the input while composing"
+    read -r x y _ _ <<<"$(client_geometry "$main")"
+    xdotool mousemove $((x + 48)) $((y + 144)) click 1 # Translate
+    xdotool key ctrl+a ctrl+c
+    expect_clipboard "$composed" "$engine: what Translate committed, translated"
+    xdotool key shift+Tab ctrl+a
+    xdotool type --delay 80 "$word_keys"
+    "$switch" "$latin"
+    xdotool type --delay 20 ' Hello?'
+    xdotool key Return ctrl+a ctrl+c
+    expect_clipboard "$word Hë||ø¿" "$engine and Latin, translated"
+    echo "$engine: $composed, then $word Hë||ø¿"
+    xdotool key Escape
+    expect_exit 0
+}
+
+journey_input_method_fcitx5() {
+    # Korean through fcitx5 and its Qt 6 frontend: ㅎ ㅏ ㄴ compose 한.
     start_x
     session_bus_start || fail "no session bus"
     fcitx5_start || fail "no fcitx5"
     start_vexlor LANG=C.UTF-8 QT_IM_MODULE=fcitx
-    fcitx5_to hangul
-    xdotool type --delay 50 gks # ㅎ ㅏ ㄴ, composing 한
-    # Hangul marks the syllable it composes in the highlight's colour: the
-    # input (from the design) holds a tinted pixel, where an empty box has
-    # only white and a black caret.
-    composing() {
-        colours_in "$main" 11 35 307 19 | perl -MList::Util=max,min -ne '
-            my @rgb = map { hex } unpack "A2A2A2", (split)[1];
-            $found = 1 if max(@rgb) - min(@rgb) > 40;
-            END { exit !$found }'
-    }
-    until_ok 5 composing || fail "nothing drawn in the input while composing"
-    local x y
-    read -r x y _ _ <<<"$(client_geometry "$main")"
-    xdotool mousemove $((x + 48)) $((y + 144)) click 1 # Translate
-    xdotool key ctrl+a ctrl+c
-    expect_clipboard '한' "the syllable Translate committed, translated"
-    xdotool key shift+Tab ctrl+a
-    xdotool type --delay 50 'gksrnr '
-    fcitx5_to keyboard-us
-    xdotool type --delay 20 'Hello?'
-    xdotool key Return ctrl+a ctrl+c
-    expect_clipboard '한국 Hë||ø¿' "Korean and Latin, translated"
-    xdotool key Escape
-    expect_exit 0
+    input_method_route fcitx5_to hangul keyboard-us gks '한' 'gksrnr' '한국'
+}
+
+journey_input_method_ibus() {
+    # Chinese through IBus and Qt's own IBus support: pinyin converted
+    # through libpinyin's candidates.
+    start_x
+    session_bus_start || fail "no session bus"
+    ibus_start || fail "no IBus"
+    start_vexlor LANG=C.UTF-8 QT_IM_MODULE=ibus
+    input_method_route ibus_to libpinyin xkb:us::eng nihao '你好' 'zhongguo ' '中国'
 }
 
 journey_qt_test_on_x11() {

@@ -10,6 +10,7 @@
 #   open_splash           by mouse: Alt+H, a double click on the icon, Unlock
 #   colours_in WINDOW X Y W H  "COUNT RRGGBB" a line, commonest first, of
 #                         that part of the window as the X server shows it
+#   composing_shown WINDOW X Y W H  more than a caret is drawn there
 #   ink_side WINDOW X Y W H  l or r: the side of that part of the window
 #                         its text sits nearer to
 #   contrast RRGGBB RRGGBB  their WCAG contrast ratio, as "4.5"
@@ -70,6 +71,18 @@ open_splash() {
 colours_in() {
     import -window "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- 2>/dev/null \
         | awk 'NR > 1 {print $3}' | sort | uniq -c | sort -rn | awk '{print $1, substr($2, 2, 6)}'
+}
+
+# composing_shown WINDOW X Y W H: more than a caret is drawn there: over 30
+# dark pixels, or any tinted one, as input methods that compose in the
+# highlight's colour draw.
+composing_shown() {
+    colours_in "$@" | perl -MList::Util=max,min -ne '
+        my ($count, $hex) = split;
+        my @rgb = map { hex } unpack "A2A2A2", $hex;
+        $dark += $count if max(@rgb) < 96;
+        $tinted = 1 if max(@rgb) - min(@rgb) > 40;
+        END { exit !($tinted || $dark > 30) }'
 }
 
 # ink_side WINDOW X Y W H: the side of the area its text (dark pixels) sits
