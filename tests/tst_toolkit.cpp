@@ -270,20 +270,23 @@ void TestToolkit::paragraphsAlignByDirection()
     QFETCH(QString, text);
     QFETCH(QString, sides);
 
-    auto side = [](QWidget *surface, QRect band) {
+    // Which side of the area, in the widget's coordinates, its text is
+    // nearer to; ? where none is drawn.
+    auto side = [](QWidget *surface, QRect area) {
         const QImage drawn = surface->grab().toImage();
         const int ratio = int(drawn.devicePixelRatio());
         const int base = qGray(surface->palette().color(QPalette::Base).rgb());
-        int first = drawn.width(), last = -1;
-        for (int y = band.top() * ratio; y < (band.bottom() + 1) * ratio; ++y)
-            for (int x = 0; x < drawn.width(); ++x)
-                if (qGray(drawn.pixel(x, y)) < base - 96) {
+        const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+        int first = pixels.right() + 1, last = pixels.left() - 1;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (qGray(drawn.pixel(x, y)) < base - 64) {
                     first = std::min(first, x);
                     last = std::max(last, x);
                 }
-        if (last < 0)
+        if (last < first)
             return u'?';
-        return drawn.width() - 1 - last < first ? u'r' : u'l';
+        return pixels.right() - last < first - pixels.left() ? u'r' : u'l';
     };
 
     auto *data = new QMimeData;
@@ -294,7 +297,8 @@ void TestToolkit::paragraphsAlignByDirection()
     QString found;
     for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
         QTextCursor at(block);
-        found += side(box->viewport(), box->cursorRect(at));
+        found += side(box->viewport(), QRect(0, box->cursorRect(at).top(), box->viewport()->width(),
+                                             box->cursorRect(at).height()));
     }
     QCOMPARE(found, sides);
 
@@ -306,8 +310,9 @@ void TestToolkit::paragraphsAlignByDirection()
     QVERIFY(QTest::qWaitForWindowActive(&line));
     QApplication::clipboard()->setText(text);
     QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line.text(), text);
     line.clearFocus(); // no caret among the glyphs
-    QCOMPARE(QString(side(&line, line.rect())), sides);
+    QCOMPARE(QString(side(&line, line.rect().adjusted(3, 3, -3, -3))), sides); // inside the frame
 }
 
 void TestToolkit::designErrorsStopAtOnce_data()
