@@ -264,7 +264,7 @@ void TestToolkit::paragraphsAlignByDirection_data()
 }
 
 // Each paragraph sits at the side its own direction starts from, in the
-// multi-line box as in the single-line one: read from the drawn pixels.
+// multi-line box (read from the drawn pixels) as in the single-line one.
 void TestToolkit::paragraphsAlignByDirection()
 {
     QFETCH(QString, text);
@@ -311,8 +311,12 @@ void TestToolkit::paragraphsAlignByDirection()
     QApplication::clipboard()->setText(text);
     QTest::keyClick(&line, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(line.text(), text);
-    line.clearFocus(); // no caret among the glyphs
-    QCOMPARE(QString(side(&line, line.rect().adjusted(3, 3, -3, -3))), sides); // inside the frame
+    // Where its text starts, as drawn (the line places its text as it
+    // paints): at the right edge for a right-to-left line.
+    QTest::keyClick(&line, Qt::Key_Home);
+    line.repaint();
+    const QRect caret = line.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QCOMPARE(QString(caret.center().x() > line.width() / 2 ? u'r' : u'l'), sides);
 }
 
 void TestToolkit::designErrorsStopAtOnce_data()

@@ -492,15 +492,18 @@ journey_keyboard_layouts() {
 
 # Through an input method already started, as a writer of that language
 # types: KEYS compose text that is drawn in the input before it is
-# committed; Translate clicked mid-composition commits it first and keeps
-# it, as COMPOSED; then WORD_KEYS, committed as WORD, and Latin letters,
-# typed after SWITCH LATIN, come out byte for byte through Translate.
-input_method_route() { # SWITCH ENGINE LATIN KEYS COMPOSED WORD_KEYS WORD
-    local switch=$1 engine=$2 latin=$3 keys=$4 composed=$5 word_keys=$6 word=$7 x y
+# committed; Translate clicked then (after COMMIT, the keys that commit it,
+# where the engine drops what it composes when the focus leaves) keeps it,
+# as COMPOSED; then WORD_KEYS, committed as WORD, and Latin letters, typed
+# after SWITCH LATIN, come out byte for byte through Translate.
+input_method_route() { # SWITCH ENGINE LATIN KEYS COMMIT COMPOSED WORD_KEYS WORD
+    local switch=$1 engine=$2 latin=$3 keys=$4 commit=$5 composed=$6 word_keys=$7 word=$8 x y
     "$switch" "$engine"
     xdotool type --delay 80 "$keys"
     composing() { composing_shown "$main" 11 35 307 19; } # the input, from the design
     until_ok 5 composing || fail "$engine: nothing drawn in the input while composing"
+    # shellcheck disable=SC2086 # none, or one key a word
+    [[ -z $commit ]] || xdotool key $commit
     read -r x y _ _ <<<"$(client_geometry "$main")"
     xdotool mousemove $((x + 48)) $((y + 144)) click 1 # Translate
     xdotool key ctrl+a ctrl+c
@@ -522,17 +525,19 @@ journey_input_method_fcitx5() {
     session_bus_start || fail "no session bus"
     fcitx5_start || fail "no fcitx5"
     start_vexlor LANG=C.UTF-8 QT_IM_MODULE=fcitx
-    input_method_route fcitx5_to hangul keyboard-us gks '한' 'gksrnr' '한국'
+    input_method_route fcitx5_to hangul keyboard-us gks '' '한' 'gksrnr' '한국'
 }
 
 journey_input_method_ibus() {
     # Chinese through IBus and Qt's own IBus support: pinyin converted
-    # through libpinyin's candidates.
+    # through libpinyin's candidates, the first taken with Space. (On
+    # Debian 13 a composition left open is dropped when the focus leaves, so
+    # Translate is clicked once it is committed.)
     start_x
     session_bus_start || fail "no session bus"
     ibus_start || fail "no IBus"
     start_vexlor LANG=C.UTF-8 QT_IM_MODULE=ibus
-    input_method_route ibus_to libpinyin xkb:us::eng nihao '你好' 'zhongguo ' '中国'
+    input_method_route ibus_to libpinyin xkb:us::eng nihao space '你好' 'zhongguo ' '中国'
 }
 
 journey_qt_test_on_x11() {
