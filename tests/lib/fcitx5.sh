@@ -2,7 +2,8 @@
 # with Korean (Hangul) beside the US keyboard, on the journey's X server and
 # session bus, in a home of its own. Qt programs reach it through its Qt 6
 # frontend (QT_IM_MODULE=fcitx).
-#   fcitx5_start          after session_bus_start
+#   fcitx5_start [wayland]  after session_bus_start; on the X server, or
+#                         on the compositor's own Wayland socket
 #   fcitx5_to ENGINE      hangul, or keyboard-us, for the focused program
 
 fcitx5_start() {
@@ -30,7 +31,7 @@ PROFILE
     # Only what a Qt program on X11 talks to; Debian's own Python, not a
     # developer's, for any add-on that wants one.
     PATH=/usr/bin:$PATH background fcitx5 fcitx5 --disable=all \
-        --enable=hangul,keyboard,xcb,dbus,dbusfrontend,classicui
+        --enable=hangul,keyboard,${1:-xcb},dbus,dbusfrontend,classicui
     # Asked of the bus itself: fcitx5-remote would have the bus start
     # another fcitx5, from Debian's service file, outside this home.
     fcitx5_on_bus() {

@@ -8,6 +8,7 @@
 #                         own pixels
 desktop_minimise=no
 desktop_scale=${desktop_scale:-1}
+source "$lib_dir/fcitx5.sh"
 
 desktop_start() {
     need sway swaymsg wtype
@@ -42,6 +43,25 @@ desktop_after() {
     portal_started
     styles_followed "gsettings set org.gnome.desktop.interface color-scheme prefer-dark|303030" \
         "gsettings set org.gnome.desktop.interface color-scheme default|start"
+    korean_natively
+}
+
+# Korean typed into the native window: fcitx5 on sway's own socket, reached
+# through its Qt 6 frontend; sway's keys pass through its Hangul into the
+# input, and what was composed comes out through Translate.
+korean_natively() {
+    fcitx5_start wayland || fail "no fcitx5"
+    launch_vexlor LANG=C.UTF-8 QT_IM_MODULE=fcitx
+    until_ok 10 is_focused "$main_title" || fail "no main window for Korean"
+    fcitx5_to hangul
+    type_text 'gksrnr '
+    input_is() { [[ $("$atspi" text 'To Translate') == "$1" ]]; }
+    until_ok 10 input_is '한국 ' || fail "Korean typed natively gave \"$("$atspi" text 'To Translate')\""
+    keys Return
+    expect_read '한국 '
+    echo "natively through fcitx5: 한국"
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
 }
 
 # The client area's place on the output and its size, from sway's tree.
