@@ -530,14 +530,17 @@ journey_input_method_fcitx5() {
 
 journey_input_method_ibus() {
     # Chinese through IBus and Qt's own IBus support: pinyin converted
-    # through libpinyin's candidates, the first taken with Space. (On
-    # Debian 13 a composition left open is dropped when the focus leaves, so
-    # Translate is clicked once it is committed.)
+    # through libpinyin's candidates. With Qt 6.4 Translate commits what is
+    # being composed; with Qt 6.8 (Debian 13) a composition left open is
+    # dropped as the focus leaves, so there Space takes the first candidate
+    # before Translate is clicked.
     start_x
     session_bus_start || fail "no session bus"
     ibus_start || fail "no IBus"
     start_vexlor LANG=C.UTF-8 QT_IM_MODULE=ibus
-    input_method_route ibus_to libpinyin xkb:us::eng nihao space '你好' 'zhongguo ' '中国'
+    local commit=''
+    dpkg --compare-versions "$(/usr/lib/qt6/bin/qtpaths --qt-version)" ge 6.8 && commit=space
+    input_method_route ibus_to libpinyin xkb:us::eng nihao "$commit" '你好' 'zhongguo ' '中国'
 }
 
 journey_qt_test_on_x11() {
