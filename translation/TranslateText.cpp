@@ -55,10 +55,8 @@ static_assert([] {
 // Whether any of the 16 units is a combining mark (isCombiningMark).
 __attribute__((target("avx2"))) inline bool anyMark(__m256i units)
 {
-    constexpr char16_t ranges[][2] = {
-        {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
     __m256i found = _mm256_setzero_si256();
-    for (const auto &[first, last] : ranges) {
+    for (const auto &[first, last] : CombiningMarkBlocks) {
         const __m256i offset = _mm256_sub_epi16(units, _mm256_set1_epi16(short(first)));
         const __m256i within = _mm256_min_epu16(offset, _mm256_set1_epi16(short(last - first)));
         found = _mm256_or_si256(found, _mm256_cmpeq_epi16(offset, within));

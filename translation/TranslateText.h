@@ -28,10 +28,15 @@ inline constexpr std::array<LookAlike, 25> LookAlikeTable{{
 // 1AB0-1AFF, 1DC0-1DFF, 20D0-20FF, FE20-FE2F). A key followed by one is a
 // different letter (e and U+0301 is é, written in two), and is left as it
 // is, as the precomposed é is.
+inline constexpr char16_t CombiningMarkBlocks[][2] = {
+    {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
+
 constexpr bool isCombiningMark(char16_t c)
 {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
-        || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+    for (const auto &[first, last] : CombiningMarkBlocks)
+        if (c >= first && c <= last)
+            return true;
+    return false;
 }
 
 // Writes in.size() code units to out. Works on UTF-16 code units: every key

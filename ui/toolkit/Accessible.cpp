@@ -69,9 +69,8 @@ QString phrase(const Label *label)
 class MessageTextAccessible : public QAccessibleInterface
 {
 public:
-    MessageTextAccessible(QAccessibleInterface *message, const Label *label)
+    explicit MessageTextAccessible(QAccessibleInterface *message)
         : message_(message)
-        , label_(label)
     {
     }
 
@@ -85,7 +84,7 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? phrase(label_) : QString();
+        return t == QAccessible::Name ? phrase(static_cast<const Label *>(message_->object())) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override { return message_->rect(); }
@@ -99,7 +98,6 @@ public:
 
 private:
     QAccessibleInterface *message_;
-    const Label *label_;
 };
 
 // A message that appeared at run time is a notification, which Orca
@@ -149,7 +147,7 @@ private:
     {
         if (!textId_)
             textId_ = QAccessible::registerAccessibleInterface(
-                new MessageTextAccessible(const_cast<LabelAccessible *>(this), label()));
+                new MessageTextAccessible(const_cast<LabelAccessible *>(this)));
         return QAccessible::accessibleInterface(textId_);
     }
 

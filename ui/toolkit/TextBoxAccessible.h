@@ -86,7 +86,11 @@ public:
     {
         if (startOffset > endOffset)
             return QString();
-        return box()->toPlainText().mid(startOffset, endOffset - startOffset);
+        // Only the range, not the whole document; breaks as toPlainText gives them.
+        QTextCursor cursor(box()->document());
+        cursor.setPosition(clamped(startOffset));
+        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
     }
     int characterCount() const override { return box()->document()->characterCount() - 1; }
 
