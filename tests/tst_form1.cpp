@@ -51,6 +51,8 @@ private slots:
     void layout_data();
     void layout();
     void window();
+    void buttonsForScreenReaders_data();
+    void buttonsForScreenReaders();
 
     void translate_data();
     void translate();
@@ -186,6 +188,48 @@ void TestForm1::window()
     QCOMPARE(txtDisplay->accessibleName(), QStringLiteral("Translation"));
     QVERIFY(txtMulti->text().isEmpty());
     QVERIFY(txtDisplay->text().isEmpty());
+}
+
+void TestForm1::buttonsForScreenReaders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("accelerator");
+    QTest::addColumn<QString>("keyBinding");
+    QTest::addColumn<bool>("isDefault");
+    QTest::newRow("Command1") << "Command1" << "Translate" << "Enter" << "Alt+T" << true;
+    QTest::newRow("cmdClose") << "cmdClose" << "Close" << "Alt+C" << "Alt+C" << false;
+    QTest::newRow("Command2") << "Command2" << "Hints/Tips" << "Alt+H" << "Alt+H" << false;
+}
+
+// What Orca reads of a button and does with it: its caption without the
+// access key's mark, its key, the default button's Enter, and Press.
+void TestForm1::buttonsForScreenReaders()
+{
+    QFETCH(QString, name);
+    QPushButton *control = button(form, qPrintable(name));
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(control);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QFETCH(QString, caption);
+    QCOMPARE(button->text(QAccessible::Name), caption);
+    QFETCH(QString, accelerator);
+    QCOMPARE(button->text(QAccessible::Accelerator), accelerator);
+    QFETCH(bool, isDefault);
+    QCOMPARE(bool(button->state().defaultButton), isDefault);
+    QVERIFY(button->state().focusable);
+
+    QAccessibleActionInterface *actions = button->actionInterface();
+    QCOMPARE(actions->actionNames(),
+             QStringList({QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::setFocusAction()}));
+    QFETCH(QString, keyBinding);
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{keyBinding});
+    // The button is pressed as a click would press it; Close and Hints/Tips
+    // are left to their own suites, which follow what they do.
+    if (name == u"Command1") {
+        QSignalSpy clicked(control, &QPushButton::clicked);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(clicked.wait());
+    }
 }
 
 // Translate as the user asks for it: Enter in the input, a click on the

@@ -9,26 +9,26 @@
 #include "TextBox.h"
 #include "TextLine.h"
 
+#include "ButtonAccessible.h"
 #include "TextBoxAccessible.h"
 #include "TextLineAccessible.h"
-
-#include <QAccessibleWidget>
+#include "WidgetAccessible.h"
 
 namespace Toolkit {
 
 namespace {
 
-class PictureAccessible : public QAccessibleWidget
+class PictureAccessible : public WidgetAccessible
 {
 public:
     explicit PictureAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Graphic)
+        : WidgetAccessible(widget, QAccessible::Graphic)
     {
     }
 
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names = WidgetAccessible::actionNames();
         if (activatable())
             names.prepend(pressAction());
         return names;
@@ -39,7 +39,7 @@ public:
         if (name == pressAction() && activatable())
             emit static_cast<PictureBox *>(widget())->doubleClicked();
         else
-            QAccessibleWidget::doAction(name);
+            WidgetAccessible::doAction(name);
     }
 
 private:
@@ -102,11 +102,11 @@ private:
 
 // A message that appeared at run time is a notification, which Orca
 // announces with the labels inside it.
-class LabelAccessible : public QAccessibleWidget
+class LabelAccessible : public WidgetAccessible
 {
 public:
     explicit LabelAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText)
+        : WidgetAccessible(widget, QAccessible::StaticText)
     {
     }
 
@@ -124,7 +124,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name)
-            return QAccessibleWidget::text(t);
+            return WidgetAccessible::text(t);
         return label()->isMessage() ? QString() : phrase(label());
     }
 
@@ -156,11 +156,11 @@ private:
 
 // The role is looked up each time: the interface may be made while the
 // window is still being built, before it knows what it is.
-class FormAccessible : public QAccessibleWidget
+class FormAccessible : public WidgetAccessible
 {
 public:
     explicit FormAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Dialog)
+        : WidgetAccessible(widget, QAccessible::Dialog)
     {
     }
 
@@ -173,17 +173,17 @@ public:
 
 // A text box's viewport, which Qt (found on 6.4) reports focused along
 // with the box: a magnifier would have two places to go to.
-class ViewportAccessible : public QAccessibleWidget
+class ViewportAccessible : public WidgetAccessible
 {
 public:
     explicit ViewportAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Client)
+        : WidgetAccessible(widget, QAccessible::Client)
     {
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = WidgetAccessible::state();
         state.focused = state.focusable = false;
         return state;
     }
@@ -200,7 +200,7 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
     // A rule and a group, where Qt (found on 6.4) would say "filler", which
     // screen readers skip.
     if (qobject_cast<Line *>(object))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Separator);
+        return new WidgetAccessible(static_cast<QWidget *>(object), QAccessible::Separator);
     if (qobject_cast<TextLine *>(object))
         return new TextLineAccessible(static_cast<TextLine *>(object));
     if (qobject_cast<TextBox *>(object))
@@ -209,10 +209,12 @@ QAccessibleInterface *accessibleFactory(const QString &, QObject *object)
         return new LabelAccessible(static_cast<QWidget *>(object));
     // An ordinary window where the design gives it a taskbar entry, which
     // QDialog would present as a dialog.
+    if (auto *button = qobject_cast<QPushButton *>(object))
+        return new ButtonAccessible(button);
     if (qobject_cast<Form *>(object))
         return new FormAccessible(static_cast<QWidget *>(object));
     if (qobject_cast<Frame *>(object))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+        return new WidgetAccessible(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
 }
 

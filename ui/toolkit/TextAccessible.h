@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "WidgetAccessible.h"
 
 namespace Toolkit {
 
@@ -8,13 +8,14 @@ namespace Toolkit {
 // of attributes, as Qt's own (6.4 to 6.8 at least) does not (it reports
 // each run as empty, and Orca, which reads a line run by run, then drops
 // its last character); the caret where the AT-SPI bridge asks for it; and
-// edits as a replacement of a range.
-class TextAccessible : public QAccessibleWidget,
+// edits as a replacement of a range. Places on screen are in the pixels
+// AT-SPI clients expect, as the controls' own are.
+class TextAccessible : public WidgetAccessible,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface
 {
 public:
-    using QAccessibleWidget::QAccessibleWidget;
+    using WidgetAccessible::WidgetAccessible;
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -22,10 +23,10 @@ public:
             return static_cast<QAccessibleTextInterface *>(this);
         if (type == QAccessible::EditableTextInterface)
             return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        return WidgetAccessible::interface_cast(type);
     }
 
-    using QAccessibleWidget::text;
+    using WidgetAccessible::text;
 
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     QString attributes(int offset, int *startOffset, int *endOffset) const override

@@ -26,7 +26,7 @@ public:
     {
         if (t == QAccessible::Value)
             return box()->toPlainText();
-        return QAccessibleWidget::text(t);
+        return WidgetAccessible::text(t);
     }
 
     void setText(QAccessible::Text t, const QString &text) override
@@ -34,12 +34,12 @@ public:
         if (t == QAccessible::Value && !box()->isReadOnly())
             box()->setPlainText(text);
         else
-            QAccessibleWidget::setText(t, text);
+            WidgetAccessible::setText(t, text);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = WidgetAccessible::state();
         state.editable = !box()->isReadOnly();
         state.readOnly = box()->isReadOnly();
         state.multiLine = true;
@@ -108,11 +108,11 @@ public:
                 rect = QRect(QPoint(std::min(caret.left(), next.left()), caret.top()),
                              QPoint(std::max(caret.left(), next.left()) - 1, caret.bottom()));
         }
-        return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+        return toScreenPixels(QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size()), box());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        const QPoint inside = box()->viewport()->mapFromGlobal(point);
+        const QPoint inside = box()->viewport()->mapFromGlobal(fromScreenPixels(point, box()));
         if (!box()->viewport()->rect().contains(inside))
             return -1;
         return box()->cursorForPosition(inside).position();

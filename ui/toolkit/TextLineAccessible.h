@@ -19,7 +19,7 @@ public:
     {
         if (t == QAccessible::Value)
             return box()->displayText();
-        return QAccessibleWidget::text(t);
+        return WidgetAccessible::text(t);
     }
 
     void setText(QAccessible::Text t, const QString &text) override
@@ -27,12 +27,12 @@ public:
         if (t == QAccessible::Value && !box()->isReadOnly())
             box()->setText(text);
         else
-            QAccessibleWidget::setText(t, text);
+            WidgetAccessible::setText(t, text);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = WidgetAccessible::state();
         state.editable = !box()->isReadOnly();
         state.readOnly = box()->isReadOnly();
         state.selectableText = true;
@@ -71,11 +71,11 @@ public:
     QRect characterRect(int offset) const override
     {
         const QRect rect = box()->characterRect(offset);
-        return QRect(box()->mapToGlobal(rect.topLeft()), rect.size());
+        return toScreenPixels(QRect(box()->mapToGlobal(rect.topLeft()), rect.size()), box());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        return box()->cursorPositionAt(box()->mapFromGlobal(point));
+        return box()->cursorPositionAt(box()->mapFromGlobal(fromScreenPixels(point, box())));
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
