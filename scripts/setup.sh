@@ -45,9 +45,10 @@ if [[ -n $desktops ]]; then
     # colour schemes), Xfce's window manager, panel and settings daemon,
     # sway with a virtual keyboard and grim for its pictures of the screen;
     # Xwayland for the Wayland ones; the desktop portal, through which
-    # GNOME's appearance settings reach programs. Without recommends: those
-    # are whole desktop sessions.
-    lean+=(gnome-shell kwin-x11 kwin-wayland kwin-style-breeze kde-style-breeze xwayland xfwm4 xfce4-panel
+    # GNOME's appearance settings reach programs; numpy, to find what the
+    # shell's magnifier shows in its pictures of the screen. Without
+    # recommends: those are whole desktop sessions.
+    lean+=(python3-numpy gnome-shell kwin-x11 kwin-wayland kwin-style-breeze kde-style-breeze xwayland xfwm4 xfce4-panel
            xfce4-settings sway wtype grim xdg-desktop-portal xdg-desktop-portal-gnome xdg-desktop-portal-gtk)
 fi
 

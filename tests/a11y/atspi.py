@@ -11,6 +11,11 @@
                         one (15 seconds, or as given; 0: asks once)
   atspi.py focused      prints the role and name of each object in the
                         program that has the focus, as magnifiers find it
+  atspi.py places       where a magnifier following the focus and the
+                        caret goes, in screen coordinates, a line each:
+                        "focus|ROLE|NAME|X Y W H" for the focused object,
+                        "window|X Y W H" for its window, and for a text,
+                        "caret|X Y W H" for its caret
 
 Needs a session bus with the accessibility bus on it, and Vexlor started
 with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Exits 1 with a reason on failure.
@@ -167,6 +172,29 @@ def focused(node):
         yield from focused(node.getChildAtIndex(i))
 
 
+def place(extents):
+    # A box from a component, four numbers from a text.
+    if hasattr(extents, "width"):
+        extents = (extents.x, extents.y, extents.width, extents.height)
+    return "%d %d %d %d" % tuple(extents)
+
+
+def places():
+    for node in focused(application()):
+        role = node.getRole().value_nick.replace("-", " ")
+        print("focus|%s|%s|%s" % (role, node.name, place(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))))
+        win = node
+        while win.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG, pyatspi.ROLE_WINDOW):
+            win = win.parent
+        print("window|%s" % place(win.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
+        try:
+            text = node.queryText()
+        except NotImplementedError:
+            continue
+        caret = text.caretOffset
+        print("caret|%s" % place(text.getCharacterExtents(caret, pyatspi.DESKTOP_COORDS)))
+
+
 def main(args):
     if args[:1] == ["check"]:
         check()
@@ -176,6 +204,8 @@ def main(args):
         for node in focused(application()):
             role = node.getRole().value_nick.replace("-", " ")
             print("%s|%s" % (role, node.name))
+    elif args == ["places"]:
+        places()
     elif len(args) == 2 and args[0] == "text":
         main_window = until(lambda: window(MAIN_TITLE))
         if main_window is None:

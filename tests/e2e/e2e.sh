@@ -232,6 +232,26 @@ journey_wayland_without_seat() {
 
 
 
+journey_magnifier() {
+    # Where a screen magnifier following the focus and the caret goes, at
+    # each step of the route, at the screen's scale ($3), set as the user's
+    # ~/.Xresources sets it (Xft.dpi), or as Vexlor itself sets it under
+    # Xfce's window scaling (QT_SCALE_FACTOR) with $4 = qt.
+    desktop_scale=$3
+    start_x
+    a11y_bus_start || fail "no accessibility bus"
+    local scaling=()
+    if [[ ${4:-} == qt ]]; then
+        scaling=(QT_SCALE_FACTOR="$desktop_scale")
+    elif [[ $desktop_scale != 1 ]]; then
+        xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$(scaled 96 "$desktop_scale")"
+    fi
+    start_vexlor "${scaling[@]}"
+    expect_magnified start
+    after_step() { expect_magnified "$1"; }
+    follow_route
+}
+
 journey_close_main_with_others_open() {
     start_x
     start_vexlor
@@ -557,5 +577,5 @@ journey_looks_on_real_servers() {
 }
 
 test_binary=${3:-}
-"journey_$journey"
+"journey_$journey" "$@"
 echo "PASS ($journey)"

@@ -41,12 +41,18 @@ bring() {
     esac
 }
 
-# expect_size main|about|splash: the window's client area is as designed.
+# expect_size main|about|splash: the window's client area is as designed,
+# in the X server's pixels at $desktop_scale.
 expect_size() {
     local view
     view=$(view_of "${route_title[$1]}")
-    expect_equal "$(cut -d'|' -f4,5 <<<"$view" | tr '|' ' ')" "${route_size[$1]}" \
-        "the client area of \"${route_title[$1]}\""
+    expect_equal "$(cut -d'|' -f4,5 <<<"$view" | tr '|' ' ')" \
+        "$(scaled "${desktop_scale:-1}" ${route_size[$1]})" "the client area of \"${route_title[$1]}\""
+}
+
+# scaled SCALE N…: each N times SCALE, to the nearest whole pixel.
+scaled() {
+    awk -v s="$1" 'BEGIN {for (i = 2; i < ARGC; i++) printf "%s%d", (i > 2 ? " " : ""), ARGV[i] * s + 0.5; print ""}' "$@"
 }
 
 # expect_translation TEXT: the output box holds it, read as a user would:

@@ -10,6 +10,20 @@
 declare -A route_title=([main]=$main_title [about]='About Vexlor' [splash]='Vexlor')
 # The designed client areas, in pixels at scale 1.
 declare -A route_size=([main]='379 165' [about]='382 244' [splash]='492 283')
+# The control each step leaves with the focus: its window, role and name,
+# and its place in that window's client area, in pixels at scale 1.
+declare -A route_focus=(
+    [start]='main|text|To Translate|8 32 313 25'
+    [message]='main|text|To Translate|8 32 313 25'
+    [translate]='main|text|Translation|8 88 313 25'
+    [about]='about|button|OK|291 208 84 23'
+    [icon]='about|image|Vexlor logo|16 16 36 36'
+    [egg]='about|image|Vexlor logo|16 16 36 36'
+    [unlock]='about|button|Unlock|104 208 97 25'
+    [splash]='splash|dialog|Vexlor|0 0 492 283'
+    [splash closed]='about|button|Unlock|104 208 97 25'
+    [about closed]='main|text|Translation|8 88 313 25'
+)
 route_message='Hello, World?'
 route_translation='Hë||ø¸ Wør|d¿'
 

@@ -206,6 +206,18 @@ if ! has compositor_views; then
         expect_x11_pixels "$pixels" "$x11_scale"
         [[ $x11_scale == "$desktop_scale" ]] ||
             echo "drawn at $x11_scale, shown at $desktop_scale by $desktop"
+        if has magnifier && [[ $x11_scale == "$desktop_scale" ]]; then
+            # The desktop's own magnifier goes to the focus at this scale.
+            launch_vexlor
+            until_ok 10 place_main || fail "no main window for the magnifier"
+            magnifier on
+            bring "$main_title"
+            keys Tab Tab
+            expect_in_magnifier "Tab to Translate" "main|button|Translate|8 128 81 33"
+            magnifier off
+            kill -TERM "$vexlor_pid"
+            expect_exit 143
+        fi
     fi
     echo "PASS ($journey_label)"
     exit 0

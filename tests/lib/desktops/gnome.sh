@@ -3,7 +3,9 @@
 # (or, with a Qt that draws at fractions, at a fractional scale). mutter
 # offers no minimise where the Motif hints ask for none. Native windows
 # take keys, and are read, through the shell (compositor_keys,
-# compositor_focused, screen_picture FILE).
+# compositor_focused, screen_picture FILE). Along the route, the shell's
+# magnifier follows the focus and the caret, as a low-vision user sets it
+# up, and its view is read from the shell's picture of the screen.
 #   desktop_scale         the display's scale (1 unless set), set through
 #                         mutter's display configuration as GNOME's Settings
 #                         sets it, with GNOME's X settings daemon running
@@ -46,6 +48,29 @@ desktop_start() {
     until_ok 30 grep -q 'GNOME Shell started at' "$work/gnome-shell.log" || fail "gnome-shell never finished starting"
     until_ok 20 overview_closed || fail "the shell's overview did not close"
     [[ $desktop_scale == 1 ]] || display_scaled
+    a11y_bus_start || fail "no accessibility bus"
+}
+
+# The shell's magnifier at twice the size, centred on the focus and the
+# caret, as its Accessibility settings (Zoom) turn it on.
+magnifier() { # magnifier on|off
+    local key=org.gnome.desktop.a11y
+    if [[ $1 == on ]]; then
+        gsettings set $key.magnifier mag-factor "$magnifier_factor.0"
+        gsettings set $key.magnifier focus-tracking centered
+        gsettings set $key.magnifier caret-tracking centered
+    fi
+    gsettings set $key.applications screen-magnifier-enabled "$([[ $1 == on ]] && echo true || echo false)"
+}
+
+desktop_step_before() {
+    x11_hints_before "$1"
+    [[ $1 != message ]] || magnifier on
+}
+
+desktop_step_after() {
+    x11_hints_after "$1"
+    expect_in_magnifier "$1"
 }
 
 # X11 applications are told the scale of the X screen: the display's, or
@@ -95,6 +120,7 @@ overview_closed() {
 }
 
 desktop_after() {
+    magnifier off
     wayland_when_asked
     about_forward_natively QT_QPA_PLATFORM=wayland
     appearance_followed

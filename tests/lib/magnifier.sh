@@ -1,0 +1,131 @@
+# Sourced by journey.sh: where a screen magnifier that follows the focus
+# and the caret goes, read through AT-SPI as it reads it, against where the
+# X server has the window and the design puts the control; and what a
+# desktop's own magnifier then shows.
+#   expect_magnified STEP  after a step of the route (or "start"): the one
+#                          focused object is the step's control (route.sh's
+#                          route_focus), at its designed place in its
+#                          window at $desktop_scale, to the pixel (to one
+#                          at a fractional scale); a text's caret is inside
+#                          it, just right of the last glyph's ink, or at
+#                          the left of an empty box
+#   expect_in_magnifier STEP [FOCUS]  after a step of the route (or where
+#                          the focus is FOCUS, as route_focus has it), with
+#                          the desktop's magnifier on: its view, in the
+#                          desktop's own picture of the screen
+#                          (screen_picture), shows the step's control
+#                          (whole, from Qt 6.8 on; its middle at least),
+#                          found by the window as the X server draws it,
+#                          at the magnifier's factor ($magnifier_factor)
+#   expect_view_shows WHAT NAME "X Y W H" PICTURE  the magnifier's view
+#                          shows NAME, at that place in PICTURE, a picture
+#                          of its window
+#   magnifier_factor       2
+
+magnifier_factor=2
+
+# focus_on STEP NAME: AT-SPI's one focused object is NAME.
+focus_on() {
+    local places
+    places=$("$atspi" places) &&
+        [[ $(grep -c '^focus|' <<<"$places") == 1 ]] &&
+        [[ $(grep '^focus|' <<<"$places" | cut -d'|' -f3) == "$2" ]]
+}
+
+# within_pixels WHAT GOT WANTED TOLERANCE: four numbers each, apart by at
+# most TOLERANCE.
+within_pixels() {
+    awk -v got="$2" -v want="$3" -v t="$4" 'BEGIN {
+        split(got, g, " "); split(want, w, " ")
+        for (i = 1; i <= 4; i++) { d = g[i] - w[i]; if (d < -t || d > t) exit 1 }
+    }' || fail "$1 is at $2 (x y width height), not at $3"
+}
+
+expect_magnified() {
+    [[ -n ${route_focus[$1]:-} ]] || return 0
+    local window role name design scale=${desktop_scale:-1} tolerance=0 places view
+    IFS='|' read -r window role name design <<<"${route_focus[$1]}"
+    [[ $scale == *.* ]] && tolerance=1
+    # The focus may still be on its way.
+    until_ok 10 focus_on "$1" "$name" ||
+        fail "$1: the focus is not on \"$name\" alone: $("$atspi" places | paste -sd ' ')"
+    places=$("$atspi" places)
+    local focus_role focus_place window_place caret
+    place_of() { awk -F'|' -v what="$1" -v field="$2" '$1 == what {print $field}' <<<"$places"; }
+    focus_role=$(place_of focus 2)
+    focus_place=$(place_of focus 4)
+    window_place=$(place_of window 2)
+    caret=$(place_of caret 2)
+    [[ $focus_role == *"$role"* ]] || fail "$1: \"$name\" is a $focus_role, not a $role"
+
+    view=$(view_of "${route_title[$window]}") || fail "$1: no window \"${route_title[$window]}\""
+    local wx wy ww wh id dx dy dw dh
+    IFS='|' read -r _ wx wy ww wh _ id <<<"$view"
+    within_pixels "$1: the window of \"$name\"" "$window_place" "$wx $wy $ww $wh" "$tolerance"
+    read -r dx dy dw dh <<<"$(scaled "$scale" $design)"
+    within_pixels "$1: \"$name\"" "$focus_place" "$((wx + dx)) $((wy + dy)) $dw $dh" "$tolerance"
+    echo "$1: \"$name\" at $focus_place, its window at $window_place${caret:+, the caret at $caret}"
+    [[ $role == text ]] || return 0
+
+    local fx fy fw fh cx cy cw ch
+    read -r fx fy fw fh <<<"$focus_place"
+    read -r cx cy cw ch <<<"$caret"
+    ((cw > 0 && ch > fh / 3 && cx >= fx && cy >= fy && cx + cw <= fx + fw && cy + ch <= fy + fh)) ||
+        fail "$1: the caret of \"$name\" is at $caret, outside the box at $focus_place"
+    # Ink just left of the caret, the last glyph's (on the highlight, where
+    # the text is selected), and the box's plain ground just right of it;
+    # in an empty box, the caret at its left.
+    local ink
+    ink=$(scaled "$scale" 5)
+    if [[ -z $("$atspi" text "$name") ]]; then
+        ((cx - fx <= ink)) || fail "$1: the caret of the empty \"$name\" is at $caret, not at its left"
+    else
+        (($(colours_in "$id" $((cx - wx - ink)) $((cy - wy)) "$ink" "$ch" | grep -c .) > 1)) ||
+            fail "$1: no glyph just left of the caret of \"$name\" at $caret"
+        (($(colours_in "$id" $((cx + cw - wx + 1)) $((cy - wy)) "$ink" "$ch" | grep -c .) == 1)) ||
+            fail "$1: more than the box's ground just right of the caret of \"$name\" at $caret"
+    fi
+}
+
+expect_in_magnifier() {
+    local focus=${2:-${route_focus[$1]:-}}
+    [[ -n $focus ]] || return 0
+    local window role name design view id
+    IFS='|' read -r window role name design <<<"$focus"
+    until_ok 10 focus_on "$1" "$name" ||
+        fail "$1: the focus is not on \"$name\" alone: $("$atspi" places | paste -sd ' ')"
+    view=$(view_of "${route_title[$window]}") || fail "$1: no window \"${route_title[$window]}\""
+    id=$(cut -d'|' -f7 <<<"$view")
+    import -window "$id" "$work/window.png"
+    expect_view_shows "$1" "$name" "$(scaled "${desktop_scale:-1}" $design)" "$work/window.png"
+}
+
+# expect_view_shows WHAT NAME "X Y W H" PICTURE: the magnifier's view shows
+# NAME, at that place in PICTURE (of its window), once it has moved there:
+# found the same twice running.
+expect_view_shows() {
+    local found last= settled=0
+    for _ in $(seq 15); do
+        screen_picture "$work/magnified.png" || fail "$1: no picture of the screen"
+        found=$("$lib_dir/find_in_picture.py" "$work/magnified.png" "$4" "$magnifier_factor")
+        [[ $found == "$last" ]] && settled=1 && break
+        last=$found
+    done
+    ((settled)) || fail "$1: the magnified view never settled"
+    local ox oy agreed vw vh dx dy dw dh cx cy whole=no
+    read -r ox oy agreed <<<"$found"
+    ((agreed >= 2)) || fail "$1: the magnifier's view shows nothing around \"$2\""
+    read -r vw vh <<<"$(identify -format '%w %h' "$work/magnified.png")"
+    vw=$((vw / magnifier_factor)) vh=$((vh / magnifier_factor))
+    read -r dx dy dw dh <<<"$3"
+    cx=$((dx + dw / 2)) cy=$((dy + dh / 2))
+    ((cx >= ox && cx < ox + vw && cy >= oy && cy < oy + vh)) ||
+        fail "$1: the magnifier shows ${vw}x$vh from $ox,$oy, not \"$2\" at $dx,$dy"
+    ((dx >= ox && dy >= oy && dx + dw <= ox + vw && dy + dh <= oy + vh)) && whole=yes
+    echo "$1: \"$2\" in the magnifier's view (whole: $whole), $((cx - ox - vw / 2)),$((cy - oy - vh / 2)) from its middle"
+    # Qt 6.4 grows a place within the window by the window's offset, and the
+    # view goes half that offset astray; from Qt 6.8 on, the control is
+    # shown whole.
+    [[ $whole == yes ]] || dpkg --compare-versions "$(/usr/lib/qt6/bin/qtpaths --qt-version)" lt 6.8 ||
+        fail "$1: the magnifier shows only part of \"$2\""
+}
