@@ -33,9 +33,10 @@ fi
 
 # One test at a time on this machine's own servers: a journey's waits are
 # set for a user's pace, and a unit suite beside it makes them a machine's.
+# The soak runs in the second pass alone, under the sanitizers.
 code=0
 logs=(build/first-pass.log)
-ctest --preset default -LE 'freshroot|package' -j1 2>&1 | tee build/first-pass.log || code=$?
+ctest --preset default -LE 'freshroot|package|soak' -j1 2>&1 | tee build/first-pass.log || code=$?
 if ! wait "$sanitize_build"; then
     tail -n 60 build-sanitize/build.log
     echo "the sanitizer build failed" >&2

@@ -11,6 +11,12 @@
                         one (15 seconds, or as given; 0: asks once)
   atspi.py focused      prints the role and name of each object in the
                         program that has the focus, as magnifiers find it
+  atspi.py state DIR    what the user sees, a line each: "windows|TITLE|…"
+                        (those showing), "focus|NAME" (the focused
+                        object's), "input|CARET|START|END|COUNT" and
+                        "output|…" for the boxes' caret, selection (START =
+                        END without one) and length; their texts go to
+                        DIR/input.txt and DIR/output.txt, exactly
   atspi.py places       where a magnifier following the focus and the
                         caret goes, in screen coordinates, a line each:
                         "focus|ROLE|NAME|X Y W H" for the focused object,
@@ -195,6 +201,37 @@ def places():
         print("caret|%s" % place(text.getCharacterExtents(caret, pyatspi.DESKTOP_COORDS)))
 
 
+def box_state(node):
+    text = node.queryText()
+    count = text.characterCount
+    start = end = text.caretOffset
+    if text.getNSelections() > 0:
+        start, end = text.getSelection(0)
+    return text.getText(0, count), "%d|%d|%d|%d" % (text.caretOffset, start, end, count)
+
+
+def state(folder):
+    app = application()
+    if app is None:
+        fail("Vexlor is not in the tree")
+    titles = [app.getChildAtIndex(i).name for i in range(app.childCount)
+              if app.getChildAtIndex(i) is not None and showing(app.getChildAtIndex(i))]
+    print("windows|" + "|".join(sorted(titles)))
+    print("focus|" + "|".join(node.name for node in focused(app)))
+    about = window("About Vexlor")
+    if about is not None:
+        unlock = [node for node in controls(about) if node.name == "Unlock"]
+        print("unlock|" + ("yes" if unlock and showing(unlock[0]) else "no"))
+    main_window = window(MAIN_TITLE)
+    if main_window is None:
+        return
+    for box, name in (("input", "To Translate"), ("output", "Translation")):
+        text, line = box_state(find(main_window, pyatspi.ROLE_TEXT, name))
+        with open("%s/%s.txt" % (folder, box), "w", encoding="utf-8", errors="surrogatepass") as out:
+            out.write(text)
+        print("%s|%s" % (box, line))
+
+
 def main(args):
     if args[:1] == ["check"]:
         check()
@@ -204,6 +241,8 @@ def main(args):
         for node in focused(application()):
             role = node.getRole().value_nick.replace("-", " ")
             print("%s|%s" % (role, node.name))
+    elif len(args) == 2 and args[0] == "state":
+        state(args[1])
     elif args == ["places"]:
         places()
     elif len(args) == 2 and args[0] == "text":

@@ -23,11 +23,6 @@ start_vexlor() {
     main=$(find_window "$main_title")
 }
 
-# The look-alike table as an oracle independent of the program's own code.
-translate_file() {
-    perl -CSD -Mutf8 -pe 'tr/aceilnopquxyABCDEILNOUY?,/â¢ëì|ñøþ¶µ×ýÅßÇÐÊÏ£ÑÕÜ¥¿¸/' <"$1"
-}
-
 journey_translate_and_copy() {
     start_x
     start_vexlor

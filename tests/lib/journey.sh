@@ -31,6 +31,7 @@
 #                         that a suppression naming one of them sees it
 #   expect_exit CODE [SECONDS]  the program ends with that code
 #   expect_equal ACTUAL EXPECTED WHAT
+#   translate_file FILE   its text translated, by an oracle of our own
 #   expect_clipboard TEXT WHAT, expect_clipboard_file FILE WHAT
 #   expect_read TEXT      the output box holds TEXT, as AT-SPI reads it
 #   source_copy SOURCE_DIR DEST  the tracked files as a user's copy holds
@@ -248,6 +249,11 @@ expect_equal() {
 
 clipboard() {
     xclip -selection clipboard -o
+}
+
+# The look-alike table as an oracle independent of the program's own code.
+translate_file() {
+    perl -CSD -Mutf8 -0777 -pe 'tr/aceilnopquxyABCDEILNOUY?,/â¢ëì|ñøþ¶µ×ýÅßÇÐÊÏ£ÑÕÜ¥¿¸/' <"$1"
 }
 
 # The clipboard must come to hold exactly the file's bytes.
