@@ -299,6 +299,13 @@ soak_click() {
 soak_pick() {
     local texts=("${soak_texts[@]}")
     local r=$((RANDOM % 100))
+    # A user clears a box grown past 100,000 characters, as the tenth paste
+    # of a long text makes each keystroke slow (Qt lays the whole paragraph
+    # out again): half the actions replace the focused box's text then.
+    if ((RANDOM % 2)) && (($(cat "$work/model/input" "$work/model/output" | wc -m) > 100000)); then
+        echo "replace|${texts[RANDOM % ${#texts[@]}]}"
+        return
+    fi
     if ((r < 18)); then echo "type|${texts[RANDOM % ${#texts[@]}]}"
     elif ((r < 22)); then echo "replace|${texts[RANDOM % ${#texts[@]}]}"
     elif ((r < 27)) && [[ -n $soak_x11 ]]; then echo "offer|$((RANDOM % 4))"
@@ -390,11 +397,11 @@ soak_replay() {
     return 0
 }
 
-# replay_fails FILE: a new run, those actions, and a failure; the run is
-# ended either way.
+# replay_fails FILE SECONDS: a new run, those actions, and a failure within
+# that time (one that runs out counts as none); the run is ended either way.
 replay_fails() {
     local code=0
-    (soak_replay "$1") >"$work/replay.log" 2>&1 || code=$?
+    within "$2" soak_replay "$1" >"$work/replay.log" 2>&1 || code=$?
     kill -TERM "$(cat "$work/vexlor.pid")" 2>/dev/null || true
     wait "$(cat "$work/vexlor.pid")" 2>/dev/null || true
     ((code != 0))
@@ -409,7 +416,7 @@ soak_shrink() {
         chunk=$(((count + n - 1) / n)) reduced=
         for ((i = 0; i < count && SECONDS < deadline; i += chunk)); do
             awk -v from=$((i + 1)) -v to=$((i + chunk)) 'NR < from || NR > to' "$work/shrunk" >"$work/candidate"
-            if replay_fails "$work/candidate"; then
+            if replay_fails "$work/candidate" $((deadline - SECONDS)); then
                 mv "$work/candidate" "$work/shrunk"
                 n=$((n > 2 ? n - 1 : 2)) reduced=1
                 break

@@ -37,11 +37,12 @@ seconds=$3 seed=${4:-$((RANDOM * 32768 + RANDOM))}
 echo "seed $seed, $seconds s on $platform"
 if ! soak_run "$seconds" "$seed"; then
     echo "FAIL (soak-$platform): seed $seed, after $(wc -l <"$work/actions") actions; shrinking" >&2
+    cp "$work/vexlor.log" "$work/failed-run.log"
     # Within what is left of the journey's own time, where it has one.
     [[ -z ${VEXLOR_JOURNEY_SECONDS:-} ]] ||
         soak_shrink_seconds=$((VEXLOR_JOURNEY_SECONDS - SECONDS - 30 > 0 ? VEXLOR_JOURNEY_SECONDS - SECONDS - 30 : 0))
     soak_shrink "$work/actions" >"$work/shortest"
-    journey_keep "$work/actions" "$work/shortest"
+    journey_keep "$work/actions" "$work/shortest" "$work/failed-run.log"
     echo "The shortest list that still fails, $(wc -l <"$work/shortest") actions:" >&2
     cat "$work/shortest" >&2
     echo "Replay: tests/soak/soak.sh $vexlor $platform replay $journey_kept/shortest" >&2
@@ -51,6 +52,6 @@ echo "$soak_actions actions in $soak_runs runs; every 20, resident memory (kB) /
 awk '{printf "%s/%s ", $2, $3} END {print ""}' "$work/memory"
 [[ -z ${VEXLOR_SOAK_MEMORY:-} ]] || cp "$work/memory" "$VEXLOR_SOAK_MEMORY"
 sort -n "$work/latency" | awk '{t[NR] = $1} END {printf "each action to what it shows: median %d ms, 95th %d ms, longest %d ms\n", t[int(NR / 2) + 1], t[int(NR * 0.95) + 1], t[NR]}'
-sort -rn "$work/latency" | head -1 | sed 's/^/the longest: /'
+sort -rn "$work/latency" | awk 'NR == 1 {print "the longest: " $0}'
 [[ -z ${VEXLOR_SOAK_LATENCY:-} ]] || cp "$work/latency" "$VEXLOR_SOAK_LATENCY"
 echo "PASS (soak-$platform)"
