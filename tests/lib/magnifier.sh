@@ -24,12 +24,12 @@
 
 magnifier_factor=2
 
-# focus_on STEP NAME: AT-SPI's one focused object is NAME.
+# focus_on NAME: AT-SPI's one focused object is NAME.
 focus_on() {
     local places
     places=$("$atspi" places) &&
         [[ $(grep -c '^focus|' <<<"$places") == 1 ]] &&
-        [[ $(grep '^focus|' <<<"$places" | cut -d'|' -f3) == "$2" ]]
+        [[ $(grep '^focus|' <<<"$places" | cut -d'|' -f3) == "$1" ]]
 }
 
 # within_pixels WHAT GOT WANTED TOLERANCE: four numbers each, apart by at
@@ -47,7 +47,7 @@ expect_magnified() {
     IFS='|' read -r window role name design <<<"${route_focus[$1]}"
     [[ $scale == *.* ]] && tolerance=1
     # The focus may still be on its way.
-    until_ok 10 focus_on "$1" "$name" ||
+    until_ok 10 focus_on "$name" ||
         fail "$1: the focus is not on \"$name\" alone: $("$atspi" places | paste -sd ' ')"
     places=$("$atspi" places)
     local focus_role focus_place window_place caret
@@ -92,7 +92,7 @@ expect_in_magnifier() {
     [[ -n $focus ]] || return 0
     local window role name design view id
     IFS='|' read -r window role name design <<<"$focus"
-    until_ok 10 focus_on "$1" "$name" ||
+    until_ok 10 focus_on "$name" ||
         fail "$1: the focus is not on \"$name\" alone: $("$atspi" places | paste -sd ' ')"
     view=$(view_of "${route_title[$window]}") || fail "$1: no window \"${route_title[$window]}\""
     id=$(cut -d'|' -f7 <<<"$view")

@@ -203,7 +203,7 @@ soak_do() {
         bring "$main_title"
         keys ctrl+a
         ;;
-    tab | shift+Tab | Tab)
+    tab)
         has_window "$main_title" || return 2
         bring "$main_title"
         keys "$argument"
