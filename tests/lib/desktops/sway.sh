@@ -33,6 +33,10 @@ desktop_start() {
     until_ok 20 sh -c 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock' || fail "sway did not start"
     export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock) WAYLAND_DISPLAY=wayland-1
     unset DISPLAY
+    # The user's keyboard, there all along. Without one, sway's seat has no
+    # keyboard between two runs of wtype: Qt then asks for its keyboard anew
+    # each time, and under load the keys that follow can come before it has.
+    background keyboard wtype -s 3600000
     a11y_bus_start || fail "no accessibility bus"
 }
 
