@@ -14,6 +14,10 @@ source "$lib/journey.sh"
 source "$lib/weston.sh"
 source "$lib/soak.sh"
 journey_begin "soak-$platform"
+# Run by hand, the sanitizer build reports as under the test command.
+export ASAN_OPTIONS=${ASAN_OPTIONS-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS-suppressions=$lib/../lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS-print_stacktrace=1:halt_on_error=1}
 
 xserver_start --wm || fail "no X server"
 a11y_bus_start || fail "no accessibility bus"
