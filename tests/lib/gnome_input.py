@@ -6,6 +6,7 @@ and the shell's picture of the screen.
     gnome_input.py focused        the title of the window with the keyboard
     gnome_input.py picture FILE   the screen as the shell shows it, in its
                                   own pixels
+    gnome_input.py hold           a keyboard on the seat until ended
 
 Keys go through mutter's remote-desktop session, as a remote keyboard's
 would, held as a hand holds them: with a chord's keys all sent at once, the
@@ -67,32 +68,60 @@ def picture(path):
         raise SystemExit('the shell took no picture')
 
 
-def keys(chords):
-    with open('/usr/include/linux/input-event-codes.h') as header:
-        codes = {m[1]: int(m[2]) for m in re.finditer(r'#define (KEY_\w+)\s+(\d+)\b', header.read())}
-    desktop = ('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop', 'org.gnome.Mutter.RemoteDesktop')
-    session, = call(*desktop, 'CreateSession')
+CODES_HEADER = '/usr/include/linux/input-event-codes.h'
+DESKTOP = ('org.gnome.Mutter.RemoteDesktop', '/org/gnome/Mutter/RemoteDesktop', 'org.gnome.Mutter.RemoteDesktop')
 
-    def key(code, pressed):
-        call(desktop[0], session, 'org.gnome.Mutter.RemoteDesktop.Session', 'NotifyKeyboardKeycode',
-             GLib.Variant('(ub)', (code, pressed)))
+
+def key_codes():
+    with open(CODES_HEADER) as header:
+        return {m[1]: int(m[2]) for m in re.finditer(r'#define (KEY_\w+)\s+(\d+)\b', header.read())}
+
+
+class Keyboard:
+    """A remote-desktop session's keyboard, on the seat while it lasts."""
+
+    def __init__(self, codes):
+        self.codes = codes
+        self.session, = call(*DESKTOP, 'CreateSession')
+        self.call('Start')
+        # The session's keyboard comes into being with its first key, which
+        # it may lose: a Shift first, then a moment.
+        self.key('KEY_LEFTSHIFT', True)
+        self.key('KEY_LEFTSHIFT', False)
+        time.sleep(0.5)
+
+    def call(self, method, args=None):
+        call(DESKTOP[0], self.session, 'org.gnome.Mutter.RemoteDesktop.Session', method, args)
+
+    def key(self, name, pressed):
+        self.call('NotifyKeyboardKeycode', GLib.Variant('(ub)', (self.codes[name], pressed)))
         time.sleep(0.05)
 
-    call(desktop[0], session, 'org.gnome.Mutter.RemoteDesktop.Session', 'Start')
-    # The session's keyboard comes into being with its first key, which it
-    # may lose: a Shift first, then a moment.
-    key(codes['KEY_LEFTSHIFT'], True)
-    key(codes['KEY_LEFTSHIFT'], False)
-    time.sleep(0.5)
+    def stop(self):
+        self.call('Stop')
+
+
+def keys(chords):
+    keyboard = Keyboard(key_codes())
     for chord in chords:
-        pressed = [codes['KEY_' + NAMES.get(name, name.upper())] for name in chord.split('+')]
-        for code in pressed:
-            key(code, True)
+        pressed = ['KEY_' + NAMES.get(name, name.upper()) for name in chord.split('+')]
+        for name in pressed:
+            keyboard.key(name, True)
         time.sleep(0.15)
-        for code in reversed(pressed):
-            key(code, False)
+        for name in reversed(pressed):
+            keyboard.key(name, False)
     time.sleep(0.5)
-    call(desktop[0], session, 'org.gnome.Mutter.RemoteDesktop.Session', 'Stop')
+    keyboard.stop()
+
+
+def hold():
+    """A keyboard on the seat until this ends, as a user's is there all
+    along. Without one, the seat has no keyboard between two runs of keys,
+    and Qt's native window loses the keyboard with each."""
+    keyboard = Keyboard(key_codes())
+    signal.signal(signal.SIGTERM, lambda *_: None)
+    signal.pause()
+    keyboard.stop()
 
 
 if __name__ == '__main__':
@@ -102,5 +131,7 @@ if __name__ == '__main__':
         picture(sys.argv[2])
     elif len(sys.argv) > 2 and sys.argv[1] == 'keys':
         keys(sys.argv[2:])
+    elif sys.argv[1:] == ['hold']:
+        hold()
     else:
         raise SystemExit(__doc__)

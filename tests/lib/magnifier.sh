@@ -17,9 +17,16 @@
 #                          (whole, from Qt 6.8 on; its middle at least),
 #                          found by the window as the X server draws it,
 #                          at the magnifier's factor ($magnifier_factor)
-#   expect_view_shows WHAT NAME "X Y W H" PICTURE  the magnifier's view
-#                          shows NAME, at that place in PICTURE, a picture
-#                          of its window
+#   expect_view_shows WHAT NAME "X Y W H" PICTURE [centred X Y]  the
+#                          magnifier's view shows NAME, at that place in
+#                          PICTURE, a picture of its window; centred: on
+#                          it, the window's corner at X,Y on the screen
+#   expect_magnified_natively  Vexlor started natively, Tab through the
+#                          main window by the compositor's keys
+#                          (compositor_keys, compositor_focused): the
+#                          magnifier's view shows each control, the window
+#                          found on the desktop's picture by its picture
+#                          as drawn under X11
 #   magnifier_factor       2
 
 magnifier_factor=2
@@ -100,9 +107,9 @@ expect_in_magnifier() {
     expect_view_shows "$1" "$name" "$(scaled "${desktop_scale:-1}" $design)" "$work/window.png"
 }
 
-# expect_view_shows WHAT NAME "X Y W H" PICTURE: the magnifier's view shows
-# NAME, at that place in PICTURE (of its window), once it has moved there:
-# found the same twice running.
+# expect_view_shows WHAT NAME "X Y W H" PICTURE [centred X Y]: the magnifier's
+# view shows NAME, at that place in PICTURE (of its window), once it has
+# moved there: found the same twice running.
 expect_view_shows() {
     local found last= settled=0
     for _ in $(seq 15); do
@@ -128,4 +135,57 @@ expect_view_shows() {
     # shown whole.
     [[ $whole == yes ]] || dpkg --compare-versions "$(/usr/lib/qt6/bin/qtpaths --qt-version)" lt 6.8 ||
         fail "$1: the magnifier shows only part of \"$2\""
+    [[ ${5:-} == centred ]] || return 0
+    # Centred: the view's middle on the control (on the caret's corner, as
+    # GNOME's follows a caret), or as near as the screen's edge lets it be;
+    # on the screen, where the window's corner is at $6,$7.
+    ox=$((ox + $6)) oy=$((oy + $7)) dx=$((dx + $6)) dy=$((dy + $7))
+    centred_on() { # centred_on ORIGIN START LENGTH VIEW SCREEN
+        awk -v o="$1" -v a="$2" -v l="$3" -v v="$4" -v s="$5" 'function clamp(p) {
+            return p < 0 ? 0 : p > s - v ? s - v : p }
+            BEGIN { exit !(o >= clamp(a - v / 2) - 1 && o <= clamp(a + l - v / 2) + 1) }'
+    }
+    centred_on "$ox" "$dx" "$dw" "$vw" $((vw * magnifier_factor)) &&
+        centred_on "$oy" "$dy" "$dh" "$vh" $((vh * magnifier_factor)) ||
+        fail "$1: the magnifier's view from $ox,$oy is not centred on \"$2\" at $dx,$dy"
+}
+
+# In the native main window, from the start: the keys, and the control
+# they leave with the focus, as route_focus has it. The magnifier moves on
+# the focus's and the caret's events, so the first keys type.
+native_focus=(
+    'h i|main|text|To Translate|8 32 313 25'
+    'Tab|main|text|Translation|8 88 313 25'
+    'Tab|main|button|Translate|8 128 81 33'
+    'Tab|main|button|Close|104 128 81 33'
+)
+
+expect_magnified_natively() {
+    local x y agreed focus keys name design dx dy dw dh
+    # The window as the X server draws it: the native one is drawn alike.
+    launch_vexlor
+    until_ok 10 view_of "$main_title" || fail "no main window under X11"
+    import -window "$(view_of "$main_title" | cut -d'|' -f7)" "$work/x11-main.png"
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
+    launch_vexlor QT_QPA_PLATFORM=wayland
+    until_ok 10 compositor_focused "$main_title" || fail "natively, the main window never got the keyboard"
+    until_ok 10 focus_on "To Translate" || fail "natively, \"To Translate\" never had the focus"
+    screen_picture "$work/screen.png" || fail "no picture of the screen"
+    read -r x y agreed <<<"$("$lib_dir/find_in_picture.py" "$work/screen.png" "$work/x11-main.png" 1)"
+    ((agreed >= 2)) || fail "natively, the main window is nowhere in the desktop's picture"
+    echo "natively, the main window's client area is at $((-x)),$((-y))"
+    convert "$work/screen.png" -crop "$(identify -format %wx%h "$work/x11-main.png")+$((-x))+$((-y))" +repage \
+        "$work/native-main.png"
+    magnifier on
+    for focus in "${native_focus[@]}"; do
+        IFS='|' read -r keys _ _ name design <<<"$focus"
+        compositor_keys $keys
+        until_ok 10 focus_on "$name" || fail "natively, $keys left the focus off \"$name\""
+        read -r dx dy dw dh <<<"$(scaled "${desktop_scale:-1}" $design)"
+        expect_view_shows "natively" "$name" "$dx $dy $dw $dh" "$work/native-main.png" centred $((-x)) $((-y))
+    done
+    magnifier off
+    kill -TERM "$vexlor_pid"
+    expect_exit 143
 }

@@ -169,6 +169,8 @@ public:
         auto *form = qobject_cast<Form *>(widget());
         return form && form->hasTaskbarEntry() ? QAccessible::Window : QAccessible::Dialog;
     }
+
+    QRect rect() const override { return windowOnScreen(QAccessibleWidget::rect(), widget()); }
 };
 
 // A text box's viewport, which Qt (found on 6.4) reports focused along

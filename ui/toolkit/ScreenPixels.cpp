@@ -32,24 +32,50 @@ QPointF corner(const QWidget *widget)
     return screen ? QPointF(screen->geometry().topLeft()) : QPointF();
 }
 
+// On Wayland a client knows no place on screen: its places count from its
+// window, to which a compositor adds the window's own place. The window
+// it knows begins at the title bar that Qt draws where the compositor
+// draws none (GNOME's), not below it.
+QMargins decoration(const QWidget *widget)
+{
+    if (!Platform::isWayland() || !widget)
+        return {};
+    const QWindow *window = widget->window()->windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+QPoint corner(const QMargins &margins)
+{
+    return {margins.left(), margins.top()};
+}
+
 } // namespace
 
 QRect toScreenPixels(const QRect &rect, const QWidget *widget)
 {
     const qreal factor = scale(widget);
-    if (factor == 1 || rect.isNull())
+    if (rect.isNull())
         return rect;
+    if (factor == 1)
+        return rect.translated(corner(decoration(widget)));
     const QPointF origin = corner(widget);
     // Rounded as Qt rounds a window's own place and size for the server.
     return QRect(((QPointF(rect.topLeft()) - origin) * factor + origin).toPoint(),
                  (QSizeF(rect.size()) * factor).toSize());
 }
 
+QRect windowOnScreen(const QRect &rect, const QWidget *window)
+{
+    if (Platform::isWayland())
+        return QRect(rect.topLeft(), rect.size().grownBy(decoration(window)));
+    return toScreenPixels(rect, window);
+}
+
 QPoint fromScreenPixels(const QPoint &point, const QWidget *widget)
 {
     const qreal factor = scale(widget);
     if (factor == 1)
-        return point;
+        return point - corner(decoration(widget));
     // The pixel of Qt's that holds the server's.
     const QPointF origin = corner(widget);
     const QPointF inQt = (QPointF(point) - origin) / factor + origin;

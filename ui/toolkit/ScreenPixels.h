@@ -12,9 +12,13 @@ namespace Toolkit {
 // magnifier would land short of the control. GNOME Shell's magnifier is
 // the exception: it reads places within the window and scales them by the
 // shell's own factor, as GTK gives them, so under GNOME Qt's are left as
-// they are, as they are on Wayland, where a client knows no place on
-// screen.
+// they are. On Wayland, where a client knows no place on screen, they
+// count from the window's outer corner, title bar included.
 QRect toScreenPixels(const QRect &rect, const QWidget *widget);
+// A window's own place: on Wayland, its title bar and frame included, as
+// the compositor knows the window; clients take places within the window
+// from its corner.
+QRect windowOnScreen(const QRect &rect, const QWidget *window);
 QPoint fromScreenPixels(const QPoint &point, const QWidget *widget);
 
 } // namespace Toolkit

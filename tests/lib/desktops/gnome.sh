@@ -123,7 +123,22 @@ desktop_after() {
     magnifier off
     wayland_when_asked
     about_forward_natively QT_QPA_PLATFORM=wayland
+    magnifier_natively
     appearance_followed
+}
+
+# The magnifier over the native window, with a keyboard held on the seat
+# throughout as a user's is: without one, the seat loses its keyboard
+# after each run of keys, and Qt's window the focus with it.
+# The window goes in the middle of the screen, as mutter's setting puts it,
+# where a magnifier that does not follow would miss it.
+magnifier_natively() {
+    gsettings set org.gnome.mutter center-new-windows true
+    background keyboard /usr/bin/python3 "$lib_dir/gnome_input.py" hold
+    local held=$last_pid
+    expect_magnified_natively
+    kill -TERM "$held"
+    gsettings reset org.gnome.mutter center-new-windows
 }
 
 # Native windows: keys through mutter's remote desktop, the focus from the
