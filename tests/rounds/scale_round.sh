@@ -217,6 +217,8 @@ if ! has compositor_views; then
             magnifier off
             kill -TERM "$vexlor_pid"
             expect_exit 143
+            # And over the native window, asked for.
+            ! has magnifier_natively || magnifier_natively
         fi
     fi
     echo "PASS ($journey_label)"
