@@ -17,6 +17,8 @@
 #   soak_x11=1            on X11: clicks too, and texts offered once by
 #                         another program (other scripts, emoji, several
 #                         lines, 43,049 characters)
+#   soak_one_run=1        the user never closes the program: one process
+#                         for the whole soak, for its memory over hours
 # Memory goes to $work/memory every 20 actions ("ACTIONS RESIDENT_KB
 # CHARACTERS": the boxes' text, which the user makes as long as they like),
 # each action's time until it shows what it should to $work/latency (an
@@ -24,6 +26,7 @@
 
 soak_launch=launch_vexlor
 soak_x11=
+soak_one_run=${VEXLOR_SOAK_ONE_RUN:-0}
 soak_shrink_seconds=300
 main_area=
 # Typed: what every keyboard has. Other scripts and emoji come from other
@@ -318,7 +321,7 @@ soak_pick() {
     elif ((r < 82)); then local e=(space click); echo "egg|${e[RANDOM % 2]}"
     elif ((r < 87)); then echo "unlock|"
     elif ((r < 91)); then local k=(x Escape space); echo "splash_close|${k[RANDOM % 3]}"
-    elif ((r < 99)); then local w=("$main_title" 'About Vexlor' Vexlor); echo "switch|${w[RANDOM % 3]}"
+    elif ((r < 99)) || ((soak_one_run)); then local w=("$main_title" 'About Vexlor' Vexlor); echo "switch|${w[RANDOM % 3]}"
     else echo "close|"
     fi
 }

@@ -6,7 +6,10 @@
 #   soak.sh VEXLOR x11|wayland SECONDS [SEED]   SEED fresh unless given
 #   soak.sh VEXLOR x11|wayland replay FILE      FILE's actions, one a line
 # A failure prints its seed, the shortest list of actions that still fails
-# and the command that replays it.
+# and the command that replays it. With VEXLOR_SOAK_ONE_RUN=1 the user
+# never closes the program: one process for the whole soak. Memory samples
+# and each action's time are copied to the files VEXLOR_SOAK_MEMORY and
+# VEXLOR_SOAK_LATENCY name.
 set -euo pipefail
 vexlor=$1 platform=$2
 lib=$(cd "$(dirname "$0")/../lib" && pwd)
