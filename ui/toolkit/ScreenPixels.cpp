@@ -44,8 +44,10 @@ QMargins decoration(const QWidget *widget)
     return window ? window->frameMargins() : QMargins();
 }
 
-QPoint corner(const QMargins &margins)
+// Where the window's content begins within it.
+QPoint belowTitleBar(const QWidget *widget)
 {
+    const QMargins margins = decoration(widget);
     return {margins.left(), margins.top()};
 }
 
@@ -57,7 +59,7 @@ QRect toScreenPixels(const QRect &rect, const QWidget *widget)
     if (rect.isNull())
         return rect;
     if (factor == 1)
-        return rect.translated(corner(decoration(widget)));
+        return rect.translated(belowTitleBar(widget));
     const QPointF origin = corner(widget);
     // Rounded as Qt rounds a window's own place and size for the server.
     return QRect(((QPointF(rect.topLeft()) - origin) * factor + origin).toPoint(),
@@ -75,7 +77,7 @@ QPoint fromScreenPixels(const QPoint &point, const QWidget *widget)
 {
     const qreal factor = scale(widget);
     if (factor == 1)
-        return point - corner(decoration(widget));
+        return point - belowTitleBar(widget);
     // The pixel of Qt's that holds the server's.
     const QPointF origin = corner(widget);
     const QPointF inQt = (QPointF(point) - origin) / factor + origin;
