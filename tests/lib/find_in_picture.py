@@ -41,14 +41,27 @@ def window_sums(a, h, w):
     return c[h:, w:] - c[:-h, w:] - c[h:, :-w] + c[:-h, :-w]
 
 
-def find(screen, screen_fft, part):
-    """(x, y, likeness) of part's best match in screen."""
+def fast_length(n):
+    """The least length from n whose only factors are 2, 3 and 5: the
+    transforms are quickest there."""
+    while True:
+        m = n
+        for f in (2, 3, 5):
+            while m % f == 0:
+                m //= f
+        if m == 1:
+            return n
+        n += 1
+
+
+def find(screen, screen_fft, spread, part):
+    """(x, y, likeness) of part's best match in screen, whose spread over
+    each place of a part's size is given."""
     ph, pw = part.shape
     h, w = screen.shape
     t = part - part.mean()
     shape = screen_fft[1]
     corr = np.fft.irfft2(screen_fft[0] * np.conj(np.fft.rfft2(t, shape)), shape)[:h - ph + 1, :w - pw + 1]
-    spread = window_sums(screen ** 2, ph, pw) - window_sums(screen, ph, pw) ** 2 / (ph * pw)
     score = corr / np.sqrt(np.maximum(spread, 1e-9) * max((t ** 2).sum(), 1e-9))
     y, x = np.unravel_index(np.argmax(score), score.shape)
     return x, y, score[y, x]
@@ -72,11 +85,13 @@ def main(screen_path, window_path, factor):
             if spread[y, x] > 0:
                 regions[(REGIONS * y // spread.shape[0], REGIONS * x // spread.shape[1])].append((spread[y, x], x, y))
     parts = [part for region in regions.values() for part in sorted(region, reverse=True)[:PER_REGION]]
-    shape = (h + ph, w + pw)
+    shape = (fast_length(h + ph), fast_length(w + pw))
     screen_fft = (np.fft.rfft2(screen, shape), shape)
+    # Every part is of one size: the screen's spread is the same for each.
+    screen_spread = window_sums(screen ** 2, ph, pw) - window_sums(screen, ph, pw) ** 2 / (ph * pw)
     votes = collections.Counter()
     for _, x, y in parts:
-        fx, fy, likeness = find(screen, screen_fft, window[y:y + ph, x:x + pw])
+        fx, fy, likeness = find(screen, screen_fft, screen_spread, window[y:y + ph, x:x + pw])
         if likeness >= LIKENESS:
             votes[(x - fx, y - fy)] += 1
     if not votes:

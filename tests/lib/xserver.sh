@@ -10,6 +10,8 @@
 #                           (`Xvfb :99 &`) does. $xserver_pid is the server's.
 #   session_bus_start       a private session bus, as every desktop has
 #   a11y_bus_start          the accessibility bus on it (and it, if need be)
+#   x11_sockets_folder      /tmp/.X11-unix, open to all, for a compositor's
+#                           own Xwayland
 
 xserver_start() {
     local wm= auth=() noreset=-noreset option
@@ -61,4 +63,11 @@ a11y_bus_start() {
     until_ok 10 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress || { echo "the accessibility bus did not start" >&2; return 1; }
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# A booted system makes it (systemd's tmpfiles); a fresh /tmp lacks it until
+# an X server has run. mutter makes it then with the umask's mode and
+# refuses it as not writable, and the shell gives up.
+x11_sockets_folder() {
+    [[ -d /tmp/.X11-unix ]] || install -d -m 1777 /tmp/.X11-unix
 }

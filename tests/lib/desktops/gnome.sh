@@ -28,6 +28,7 @@ desktop_start() {
     # The shell asks the system bus for logind, accounts and the like, and
     # gives up without one; it copes with their absence.
     private_system_bus
+    x11_sockets_folder
     # mutter 43 knows only the first of them.
     if [[ $desktop_scale == *.* ]]; then
         gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer', 'xwayland-native-scaling']" \

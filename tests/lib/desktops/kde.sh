@@ -43,6 +43,7 @@ desktop_start() {
         KWIN_COMPOSE=N background kwin kwin_x11
     else
         need kwin_wayland Xwayland
+        x11_sockets_folder
         # The installed binary carries a file capability that a process
         # here may not gain; a plain copy runs without it.
         mkdir -p "$work/bin"
