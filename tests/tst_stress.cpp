@@ -4,8 +4,18 @@
 #include "frmAbout.h"
 #include "frmSplash.h"
 
+#include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 // Opens and closes the windows through their real handlers many times: the
 // number of live widgets and windows must come back to where it started,
@@ -21,6 +31,7 @@ private slots:
     void aboutOpenedAndClosed();
     void splashOpenedAndClosed();
     void translatedOverAndOver();
+    void longTextsTranslatedForHours();
 
 private:
     void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -91,6 +102,68 @@ void TestStress::translatedOverAndOver()
     for (int round = 0; round < rounds; ++round)
         button(main, "Command1")->click();
     QCOMPARE(txtDisplay->text(), QString::fromUtf16(u"H\u00EB||\u00F8\u00B8 W\u00F8r|d\u00BF\r\n").repeated(rounds));
+}
+
+namespace {
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+
+} // namespace
+
+// Hours of work on a long text, by keys: paste it, translate, select the
+// output backwards and translate over it, clear the output, again and
+// again. Each translation replaces exactly what was selected, the last
+// can still be undone, and the memory stays level.
+void TestStress::longTextsTranslatedForHours()
+{
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    auto *txtMulti = main->findChild<Toolkit::TextBox *>(QStringLiteral("txtMulti"));
+    auto *txtDisplay = main->findChild<QLineEdit *>(QStringLiteral("txtDisplay"));
+    QCOMPARE(QApplication::focusWidget(), txtMulti);
+    const QString input = QStringLiteral("Hello, World? ").repeated(3000);
+    const QString output = QString::fromUtf16(u"H\u00EB||\u00F8\u00B8 W\u00F8r|d\u00BF ").repeated(3000);
+    QApplication::clipboard()->setText(input);
+    QTest::keyClick(txtMulti, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(txtMulti->text(), input);
+
+    constexpr int hours = 30;
+    qint64 residentAfterWarmUp = 0;
+    for (int round = 0; round < hours; ++round) {
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), txtDisplay);
+        QTest::keyClick(txtDisplay, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(txtMulti, Qt::Key_Return);
+        if (txtDisplay->text() != output)
+            QFAIL(qPrintable(QStringLiteral("round %1: the output is %2 characters long, not %3")
+                                 .arg(round)
+                                 .arg(txtDisplay->text().size())
+                                 .arg(output.size())));
+        QTest::keyClick(txtDisplay, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(txtDisplay, Qt::Key_Delete);
+        QTest::keyClick(txtDisplay, Qt::Key_Backtab, Qt::ShiftModifier);
+        if (round == 5)
+            residentAfterWarmUp = residentBytes();
+    }
+    QTest::keyClick(txtMulti, Qt::Key_Return);
+    QCOMPARE(txtDisplay->text(), output);
+    QVERIFY(txtDisplay->isUndoAvailable());
+
+#ifndef UNDER_ADDRESS_SANITIZER
+    // QLineEdit's history alone would grow by some 3 MB a round here. (The
+    // address sanitizer holds freed memory back, so it is not measured there.)
+    const qint64 growth = residentBytes() - residentAfterWarmUp;
+    QVERIFY2(growth < 8 << 20, qPrintable(QStringLiteral("grew by %1 MB in %2 rounds")
+                                               .arg(growth >> 20)
+                                               .arg(hours - 6)));
+#endif
 }
 
 QTEST_MAIN(TestStress)

@@ -71,6 +71,10 @@ void Form1::Command1_Click()
     // focus arrives. Where the focus is there already, nothing moves, so
     // the translation is announced.
     const bool focusStays = txtDisplay->hasFocus();
+    // Old undo steps go while the box is still unfocused, where a screen
+    // reader ignores it, and before the insert, which stays undoable.
+    if (!focusStays)
+        txtDisplay->dropUndoPastBudget();
     txtDisplay->setFocus(Qt::OtherFocusReason);
     const QString translation = vexlor::TranslateText(txtMulti->text());
     txtDisplay->insert(translation);

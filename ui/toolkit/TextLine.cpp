@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace Toolkit {
@@ -29,8 +30,16 @@ TextLine::TextLine(bool keepSelection, QWidget *parent)
     , keepSelection_(keepSelection)
 {
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this,
-            [this] { steadyCaret_.follow(this, text().size()); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // An edit first removes the selection (QLineEdit tells of the
+        // selection's change after the text's), then removes or inserts.
+        const qsizetype inserted = text.size() - length_ + selected_;
+        undoWeight_ += selected_ + std::abs(inserted);
+        length_ = text.size();
+        steadyCaret_.follow(this, text.size());
+    });
+    connect(this, &QLineEdit::selectionChanged, this,
+            [this] { selected_ = hasSelectedText() ? selectionLength() : 0; });
     updateSelectionColours();
 }
 
@@ -56,6 +65,21 @@ QRect TextLine::characterRect(int position) const
         return QRect(x, caret.top(), 1, caret.height());
     const int next = caretX(position + 1);
     return QRect(std::min(x, next), caret.top(), std::abs(next - x), caret.height());
+}
+
+void TextLine::dropUndoPastBudget()
+{
+    if (undoWeight_ <= undoBudget)
+        return;
+    const int caret = cursorPosition();
+    const int anchor = !hasSelectedText()         ? caret
+                       : caret == selectionStart() ? selectionEnd()
+                                                   : selectionStart();
+    // Setting the text is QLineEdit's one way to clear its history; set to
+    // itself, it changes nothing else but the selection, put back below.
+    setText(text());
+    setSelection(anchor, caret - anchor);
+    undoWeight_ = 0;
 }
 
 // Colours are taken from the window's palette each time, so a theme

@@ -25,6 +25,14 @@ public:
     // for screen readers that show or review it.
     QRect characterRect(int position) const;
 
+    // QLineEdit keeps an undo step for every character typed, inserted or
+    // removed, and never lets one go: hours of work on long texts grow it
+    // by megabytes. Once the steps cover more than undoBudget characters,
+    // this drops them all; the text, the caret and the selection stay.
+    // Called before an edit, so that the edit itself can still be undone.
+    void dropUndoPastBudget();
+    static constexpr qsizetype undoBudget = qsizetype(1) << 17;
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -38,6 +46,9 @@ private:
     void updateSelectionColours();
 
     bool keepSelection_;
+    qsizetype length_ = 0;
+    qsizetype selected_ = 0;
+    qsizetype undoWeight_ = 0;
     bool settingPalette_ = false;
     SteadyCaret steadyCaret_;
 };
