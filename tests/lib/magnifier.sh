@@ -154,8 +154,8 @@ expect_view_shows() {
 # they leave with the focus, as route_focus has it. The magnifier moves on
 # the focus's and the caret's events, so the first keys type.
 native_focus=(
-    'h i|main|text|To Translate|8 32 313 25'
-    'Tab|main|text|Translation|8 88 313 25'
+    "h i|${route_focus[message]}"
+    "Tab|${route_focus[translate]}"
     'Tab|main|button|Translate|8 128 81 33'
     'Tab|main|button|Close|104 128 81 33'
 )

@@ -128,11 +128,10 @@ desktop_after() {
     appearance_followed
 }
 
-# The magnifier over the native window, with a keyboard held on the seat
-# throughout as a user's is: without one, the seat loses its keyboard
-# after each run of keys, and Qt's window the focus with it.
-# The window goes in the middle of the screen, as mutter's setting puts it,
-# where a magnifier that does not follow would miss it.
+# The magnifier over the native window, put in the middle of the screen by
+# mutter's setting, where a view that does not follow would miss it; with a
+# keyboard held on the seat throughout, as a user's is: without one, the
+# seat loses its keyboard after each run of keys, and Qt's window the focus.
 magnifier_natively() {
     gsettings set org.gnome.mutter center-new-windows true
     background keyboard /usr/bin/python3 "$lib_dir/gnome_input.py" hold
