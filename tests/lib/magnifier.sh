@@ -16,17 +16,22 @@
 #                          (screen_picture), shows the step's control
 #                          (whole, from Qt 6.8 on; its middle at least),
 #                          found by the window as the X server draws it,
-#                          at the magnifier's factor ($magnifier_factor)
-#   expect_view_shows WHAT NAME "X Y W H" PICTURE [centred X Y]  the
+#                          at the magnifier's factor ($magnifier_factor);
+#                          and, where the desktop sets $magnifier_follows,
+#                          follows it that way
+#   expect_view_shows WHAT NAME "X Y W H" PICTURE [centred|held X Y]  the
 #                          magnifier's view shows NAME, at that place in
 #                          PICTURE, a picture of its window; centred: on
-#                          it, the window's corner at X,Y on the screen
+#                          it; held: the point the view holds where it is
+#                          unmagnified is in it; the window's corner at X,Y
+#                          on the screen
 #   expect_magnified_natively  Vexlor started natively, Tab through the
 #                          main window by the compositor's keys
 #                          (compositor_keys, compositor_focused): the
-#                          magnifier's view shows each control, the window
-#                          found on the desktop's picture by its picture
-#                          as drawn under X11
+#                          magnifier's view shows each control, and is
+#                          $magnifier_follows (centred unless set) on it,
+#                          the window found on the desktop's picture by its
+#                          picture as drawn under X11
 #   magnifier_factor       2
 
 magnifier_factor=2
@@ -104,10 +109,13 @@ expect_in_magnifier() {
     view=$(view_of "${route_title[$window]}") || fail "$1: no window \"${route_title[$window]}\""
     id=$(cut -d'|' -f7 <<<"$view")
     import -window "$id" "$work/window.png"
-    expect_view_shows "$1" "$name" "$(scaled "${desktop_scale:-1}" $design)" "$work/window.png"
+    local wx wy
+    IFS='|' read -r _ wx wy _ <<<"$view"
+    expect_view_shows "$1" "$name" "$(scaled "${desktop_scale:-1}" $design)" "$work/window.png" \
+        ${magnifier_follows:+"$magnifier_follows" "$wx" "$wy"}
 }
 
-# expect_view_shows WHAT NAME "X Y W H" PICTURE [centred X Y]: the magnifier's
+# expect_view_shows WHAT NAME "X Y W H" PICTURE [centred|held X Y]: the magnifier's
 # view shows NAME, at that place in PICTURE (of its window), once it has
 # moved there: found the same twice running.
 expect_view_shows() {
@@ -135,11 +143,23 @@ expect_view_shows() {
     # shown whole.
     [[ $whole == yes ]] || dpkg --compare-versions "$(/usr/lib/qt6/bin/qtpaths --qt-version)" lt 6.8 ||
         fail "$1: the magnifier shows only part of \"$2\""
-    [[ ${5:-} == centred ]] || return 0
-    # Centred: the view's middle on the control (on the caret's corner, as
-    # GNOME's follows a caret), or as near as the screen's edge lets it be;
-    # on the screen, where the window's corner is at $6,$7.
+    [[ -n ${5:-} ]] || return 0
+    # On the screen, where the window's corner is at $6,$7.
     ox=$((ox + $6)) oy=$((oy + $7)) dx=$((dx + $6)) dy=$((dy + $7))
+    if [[ $5 == held ]]; then
+        # KWin's way: the point it follows (the control's middle, or the
+        # caret) stays where it is, and the view, F times smaller than the
+        # screen, starts (F - 1) / F of the way from the screen's corner to
+        # it. Within the view's rounding, scaled up as much.
+        local f=$magnifier_factor
+        local hx=$((ox * f / (f - 1))) hy=$((oy * f / (f - 1))) t=$((f / (f - 1) + 1))
+        echo "$1: the view holds $((hx - dx)),$((hy - dy)) of \"$2\" in place"
+        ((hx >= dx - t && hx <= dx + dw + t && hy >= dy - t && hy <= dy + dh + t)) ||
+            fail "$1: the magnifier's view from $ox,$oy holds $hx,$hy in place, not a point of \"$2\" at $dx,$dy"
+        return 0
+    fi
+    # Centred: the view's middle on the control (on the caret's corner, as
+    # GNOME's follows a caret), or as near as the screen's edge lets it be.
     centred_on() { # centred_on ORIGIN START LENGTH VIEW SCREEN
         awk -v o="$1" -v a="$2" -v l="$3" -v v="$4" -v s="$5" 'function clamp(p) {
             return p < 0 ? 0 : p > s - v ? s - v : p }
@@ -163,7 +183,7 @@ native_focus=(
 expect_magnified_natively() {
     local x y agreed focus keys name design dx dy dw dh
     # The window as the X server draws it: the native one is drawn alike.
-    launch_vexlor
+    launch_vexlor QT_QPA_PLATFORM=xcb
     until_ok 10 view_of "$main_title" || fail "no main window under X11"
     import -window "$(view_of "$main_title" | cut -d'|' -f7)" "$work/x11-main.png"
     kill -TERM "$vexlor_pid"
@@ -183,7 +203,8 @@ expect_magnified_natively() {
         compositor_keys $keys
         until_ok 10 focus_on "$name" || fail "natively, $keys left the focus off \"$name\""
         read -r dx dy dw dh <<<"$(scaled "${desktop_scale:-1}" $design)"
-        expect_view_shows "natively" "$name" "$dx $dy $dw $dh" "$work/native-main.png" centred $((-x)) $((-y))
+        expect_view_shows "natively" "$name" "$dx $dy $dw $dh" "$work/native-main.png" \
+            "${magnifier_follows:-centred}" $((-x)) $((-y))
     done
     magnifier off
     kill -TERM "$vexlor_pid"

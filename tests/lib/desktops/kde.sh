@@ -16,8 +16,14 @@
 #   compositor_keys KEY…  keys for native windows, from KWin's fake-input
 #                         device (on Wayland); compositor_focused TITLE,
 #                         from KWin's list
+# On Wayland, along the route, KWin 5.27's zoom follows the focus and the
+# caret, as a low-vision user sets it up: it holds the point it follows
+# where it is on the screen, and magnifies around it. It reads that point's place on
+# the screen through AT-SPI, which a native Wayland window cannot know
+# (Qt puts it at 0,0), so it follows Vexlor's X11 windows alone.
 desktop_minimise=yes
 desktop_other_window=alt+Tab
+magnifier_follows=held
 desktop_scale=${desktop_scale:-1}
 desktop_legacy=${desktop_legacy:-system}
 
@@ -35,6 +41,11 @@ desktop_start() {
     mkdir -p -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
     kde_globals=
     scheme_picked BreezeLight
+    # KWin 6 on Wayland follows the focus through AT-SPI only when told to
+    # by KWIN_WAYLAND_ZOOM_FORCE_LEGACY_FOCUS_TRACKING, as those calls may
+    # block the compositor; KWin 5.27 follows it as its settings say.
+    kde_zoom_follows=
+    [[ $1 != wayland || $KDE_SESSION_VERSION != 5 ]] || kde_zoom_follows=1
     if [[ $1 == x11 ]]; then
         need kwin_x11
         xserver_start || fail "no X server"
@@ -95,15 +106,67 @@ EOF
         fi
     fi
     until_ok 20 window_manager_ready || fail "KWin did not start"
+    a11y_bus_start || fail "no accessibility bus"
+}
+
+desktop_step_before() {
+    x11_hints_before "$1"
+    [[ -z $kde_zoom_follows || $1 != message ]] || magnifier on
+}
+
+desktop_step_after() {
+    x11_hints_after "$1"
+    [[ -z $kde_zoom_follows ]] || expect_in_magnifier "$1"
 }
 
 desktop_after() {
     if [[ $1 == wayland ]]; then
+        [[ -z $kde_zoom_follows ]] || magnifier off
         wayland_when_asked
         about_forward_natively QT_QPA_PLATFORM=wayland
     fi
     scheme_followed
 }
+
+# KWin's zoom, as its Desktop Effects settings turn it on, following the
+# focus and the text caret rather than the pointer, at twice the size: the
+# level a user zoomed to last, which KWin keeps (InitialZoom).
+magnifier() { # magnifier on|off
+    if [[ $1 == on ]]; then
+        printf '[Plugins]\nzoomEnabled=true\n[Effect-zoom]\nInitialZoom=%s\nMouseTracking=3\n' "$magnifier_factor" \
+            >>"$XDG_CONFIG_HOME/kwinrc"
+        printf 'EnableFocusTracking=true\nEnableTextCaretTracking=true\n' >>"$XDG_CONFIG_HOME/kwinrc"
+        kwin_call /KWin org.kde.KWin.reconfigure
+        until_ok 10 zoom_loaded || fail "KWin did not load its zoom"
+        # It subscribes once it has reached the accessibility bus; the
+        # program's events before that go unheard.
+        until_ok 10 focus_listened || fail "KWin's zoom never listened for the focus"
+    else
+        kwin_call /Effects org.kde.kwin.Effects.unloadEffect string:zoom
+    fi
+}
+
+kwin_call() { dbus-send --session --print-reply --dest=org.kde.KWin "$@" >/dev/null; }
+zoom_loaded() {
+    dbus-send --session --print-reply --dest=org.kde.KWin /Effects \
+        org.kde.kwin.Effects.isEffectLoaded string:zoom | grep -q 'boolean true'
+}
+
+# The accessibility registry's list of who listens for what.
+focus_listened() {
+    /usr/bin/python3 - <<'EOF' | grep -q -i "'focus:"
+from gi.repository import Gio
+session = Gio.bus_get_sync(Gio.BusType.SESSION)
+address = session.call_sync('org.a11y.Bus', '/org/a11y/bus', 'org.a11y.Bus', 'GetAddress',
+                            None, None, 0, 5000, None).unpack()[0]
+bus = Gio.DBusConnection.new_for_address_sync(
+    address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+print(bus.call_sync('org.a11y.atspi.Registry', '/org/a11y/atspi/registry', 'org.a11y.atspi.Registry',
+                    'GetRegisteredEvents', None, None, 0, 5000, None).unpack())
+EOF
+}
+
+screen_picture() { compositor_screenshot "$1"; }
 
 # scheme_picked NAME: kdeglobals as Plasma's settings leave it with that
 # colour scheme, keeping the rest Plasma keeps there ($kde_globals).
